@@ -1,0 +1,35 @@
+# Turns text files into byte arrays for the folivex library.
+# Each file's LF line ends become CR LF, as the carried document keeps them.
+# A file named a/b/hint_sheet.txt becomes `carried_hint_sheet_txt`, reached
+# through the function `carried_file("hint_sheet.txt")`.
+set(out "// Generated from the carried text files; do not edit.\n")
+string(APPEND out "#include <cstdint>\n#include <span>\n#include <string_view>\n\n")
+string(APPEND out "namespace folivex {\n\n")
+set(table "")
+string(REPLACE "|" ";" inputs "${INPUTS}")
+foreach(input ${inputs})
+  get_filename_component(name ${input} NAME)
+  string(MAKE_C_IDENTIFIER ${name} id)
+  file(READ ${input} hex HEX)
+  # Byte by byte: a CR is dropped and every LF becomes CR LF, so the file
+  # may be kept with either line end.
+  string(REGEX MATCHALL ".." bytes "${hex}")
+  set(body "")
+  set(count 0)
+  foreach(b ${bytes})
+    if(b STREQUAL "0d")
+      continue()
+    elseif(b STREQUAL "0a")
+      string(APPEND body "0x0d,0x0a,")
+      math(EXPR count "${count} + 2")
+    else()
+      string(APPEND body "0x${b},")
+      math(EXPR count "${count} + 1")
+    endif()
+  endforeach()
+  string(APPEND out "static const std::uint8_t carried_${id}[${count} + 1] = {${body}0};\n")
+  string(APPEND table "    if (name == \"${name}\") return {carried_${id}, ${count}};\n")
+endforeach()
+string(APPEND out "\nstd::span<const std::uint8_t> carried_file(std::string_view name) {\n")
+string(APPEND out "${table}    return {};\n}\n\n}  // namespace folivex\n")
+file(WRITE ${OUTPUT} "${out}")

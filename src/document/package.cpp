@@ -1,0 +1,92 @@
+#include "document/package.hpp"
+
+namespace folivex {
+
+namespace {
+
+constexpr std::uint8_t CR = 0x0D;
+constexpr std::uint8_t LF = 0x0A;
+
+// Every line of a package ends in CR LF, and no CR or LF stands anywhere
+// else: the viewer's scans stop at the first of either.
+std::optional<std::string> check_line_ends(std::span<const std::uint8_t> text) {
+    if (text.empty()) return "the text is empty";
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == CR && (i + 1 == text.size() || text[i + 1] != LF))
+            return "a CR without its LF at byte " + std::to_string(i);
+        if (text[i] == LF && (i == 0 || text[i - 1] != CR))
+            return "an LF without its CR at byte " + std::to_string(i);
+    }
+    if (text.back() != LF) return "the last line does not end in CR LF";
+    return std::nullopt;
+}
+
+std::optional<std::string> check_fits(std::size_t text_length, std::size_t entries) {
+    if (entries >= 0x8000)
+        return "too many lines: " + std::to_string(entries - 1) + " (at most 32766)";
+    std::size_t end = text_address + text_length + 2 * entries;
+    if (end > package_limit) {
+        std::size_t room = package_limit - text_address - 2 * entries;
+        return "the text is too large: " + std::to_string(text_length) + " bytes in " +
+               std::to_string(entries - 1) + " lines; at most " + std::to_string(room) +
+               " bytes fit with that many lines";
+    }
+    return std::nullopt;
+}
+
+}  // namespace
+
+Checked<TitleLine> centred_title(std::string_view title) {
+    if (title.size() > 80)
+        return Checked<TitleLine>::failure("the title has " + std::to_string(title.size()) +
+                                           " characters; at most 80 fit");
+    TitleLine line{};
+    std::size_t front = (80 - title.size()) / 2;
+    for (std::size_t i = 0; i < title.size(); ++i)
+        line[front + i] = static_cast<std::uint8_t>(title[i]);
+    return {line, {}};
+}
+
+Checked<DocumentPackage> make_package(std::span<const std::uint8_t> text, std::string_view title,
+                                      std::uint8_t initial_attribute) {
+    using Result = Checked<DocumentPackage>;
+    if (auto why = check_line_ends(text)) return Result::failure(*why);
+    auto title_line = centred_title(title);
+    if (!title_line) return Result::failure(title_line.error);
+
+    DocumentPackage package;
+    package.text.assign(text.begin(), text.end());
+    package.line_table.push_back(0);
+    for (std::size_t i = 0; i < text.size(); ++i)
+        if (text[i] == LF) package.line_table.push_back(static_cast<std::uint16_t>(i + 1));
+    if (auto why = check_fits(text.size(), package.line_table.size())) return Result::failure(*why);
+    package.title_line = *title_line.value;
+    package.initial_attribute = initial_attribute;
+    return {std::move(package), {}};
+}
+
+std::optional<std::string> check_package(const DocumentPackage& package) {
+    const auto& text = package.text;
+    const auto& table = package.line_table;
+    if (auto why = check_line_ends(text)) return why;
+    if (table.size() < 2) return "the line table has fewer than two entries";
+    if (auto why = check_fits(text.size(), table.size())) return why;
+    if (table.front() != 0) return "line table entry 0 is not the text's first byte";
+    std::size_t entry = 1;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] != LF) continue;
+        if (entry >= table.size())
+            return "the line table has " + std::to_string(table.size()) +
+                   " entries for more lines than that";
+        if (table[entry] != i + 1)
+            return "line table entry " + std::to_string(entry) + " is not the start of line " +
+                   std::to_string(entry);
+        ++entry;
+    }
+    if (entry != table.size())
+        return "the line table has " + std::to_string(table.size()) + " entries for " +
+               std::to_string(entry - 1) + " lines";
+    return std::nullopt;
+}
+
+}  // namespace folivex

@@ -1,0 +1,60 @@
+// The viewer's context: the one object that carries its global state, handed
+// to every routine. The package is read only; everything else lives for the
+// whole run and starts as the executable image starts it.
+#pragma once
+
+#include <array>
+#include <cstdint>
+
+#include "frame/document_package.hpp"
+#include "frame/platform.hpp"
+#include "frame/view_state.hpp"
+
+namespace folivex {
+
+// One byte M, M text bytes ended by the first zero byte, a zero terminator.
+struct InputField {
+    std::uint8_t max_length;                // M
+    std::array<std::uint8_t, 129> bytes{};  // text in 0 to M - 1, terminator at M
+
+    explicit InputField(std::uint8_t m) : max_length(m) {}
+    std::uint8_t* text() { return bytes.data(); }
+    const std::uint8_t* text() const { return bytes.data(); }
+};
+
+inline constexpr std::size_t status_line_size = 80;
+using StatusLine = std::array<std::uint8_t, status_line_size>;
+
+struct VideoState {
+    std::uint16_t video_segment = 0xB000;
+    std::uint16_t crt_status_port = 0x3BA;
+    std::uint16_t video_offset = 0;
+};
+
+struct Viewer {
+    Platform& pc;
+    const DocumentPackage& package;
+    ViewState view;
+    VideoState video;
+    TitleLine title_line;
+    StatusLine status_line;
+    InputField search_field{63};
+    InputField line_number_field{4};
+    InputField file_name_field{64};
+    std::uint16_t search_length = 0;
+    std::uint8_t insert_mode = 0;
+    std::uint8_t auto_scroll_direction = 0;
+
+    Viewer(Platform& platform, const DocumentPackage& document);
+
+    // Line i's first byte, i from 0 to N - 1.
+    std::size_t line_start(std::size_t i) const { return package.line_table[i]; }
+    std::uint16_t line_entries() const { return package.line_entries(); }
+    // The text byte at a position; past the end a CR, as if one more line
+    // ended there, so no scan can leave the text.
+    std::uint8_t text_byte(std::size_t position) const {
+        return position < package.text.size() ? package.text[position] : 0x0D;
+    }
+};
+
+}  // namespace folivex
