@@ -1,0 +1,55 @@
+// The keys of a PC keyboard as the BIOS keyboard service reports them on a US
+// layout: the named keys, and the scan code that goes with each printable
+// character. Key scripts and terminal input both turn into these.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string_view>
+
+#include "frame/platform.hpp"
+
+namespace folivex::keys {
+
+inline constexpr KeyEvent esc{0x01, 0x1B};
+inline constexpr KeyEvent enter{0x1C, 0x0D};
+inline constexpr KeyEvent tab{0x0F, 0x09};
+inline constexpr KeyEvent backspace{0x0E, 0x08};
+inline constexpr KeyEvent space{0x39, 0x20};
+inline constexpr KeyEvent up{0x48, 0x00};
+inline constexpr KeyEvent down{0x50, 0x00};
+inline constexpr KeyEvent left{0x4B, 0x00};
+inline constexpr KeyEvent right{0x4D, 0x00};
+inline constexpr KeyEvent home{0x47, 0x00};
+inline constexpr KeyEvent end{0x4F, 0x00};
+inline constexpr KeyEvent page_up{0x49, 0x00};
+inline constexpr KeyEvent page_down{0x51, 0x00};
+inline constexpr KeyEvent insert{0x52, 0x00};
+inline constexpr KeyEvent del{0x53, 0x00};
+
+// F1 to F10 (n from 1 to 10), and with Shift.
+constexpr KeyEvent function_key(int n) { return {static_cast<std::uint8_t>(0x3A + n), 0x00}; }
+constexpr KeyEvent shift_function_key(int n) {
+    return {static_cast<std::uint8_t>(0x53 + n), 0x00};
+}
+
+// The US scan code of the key that types a printable ASCII character
+// (20h to 7Eh), Shift included where needed; nothing for other bytes.
+std::optional<std::uint8_t> scan_code_of(char c);
+
+// The key that types a printable ASCII character.
+std::optional<KeyEvent> typed(char c);
+
+// Ctrl or Alt with a letter 'A' to 'Z' (either case).
+std::optional<KeyEvent> ctrl_letter(char letter);
+std::optional<KeyEvent> alt_letter(char letter);
+
+// A keypad key with Num Lock on: '0' to '9' or '.', the digit as character
+// and the keypad key's own scan code.
+std::optional<KeyEvent> keypad(char c);
+
+// A key by its name in key scripts: "Esc", "PgDn", "F10", "Shift+F1",
+// "Ctrl+S", "Alt+X", "KP7", "KP." and the other names of the table.
+std::optional<KeyEvent> named_key(std::string_view name);
+
+}  // namespace folivex::keys
