@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "document/carried_document.hpp"
 #include "frame/command_loop.hpp"
 #include "pc/pc_keys.hpp"
 #include "play.hpp"
@@ -79,6 +80,23 @@ TEST(CommandLoop, WaitsWithTheWholeScreenDrawn) {
     for (int r = 1; r <= 23; ++r) EXPECT_EQ(s.row(r), "line " + std::to_string(r - 1));
     EXPECT_EQ(s.state().top_line, 0);
     EXPECT_EQ(s.state().draw_row, 24);
+}
+
+TEST(CommandLoop, StartsOnTheFirstPageOfTheHintSheet) {
+    const DocumentPackage& sheet = carried_package();
+    auto s = play(sheet, "");
+    std::string title(carried_title());
+    EXPECT_EQ(s.row(0), std::string(14, ' ') + title);
+    EXPECT_EQ(s.attributes(0), repeated("70", 80));
+    for (int r = 1; r <= 23; ++r) {
+        std::size_t from = sheet.line_table[r - 1], to = sheet.line_table[r] - 2;
+        std::string line(sheet.text.begin() + from, sheet.text.begin() + to);
+        EXPECT_EQ(s.cells(r), line + std::string(80 - line.size(), ' ')) << r;
+        EXPECT_EQ(s.attributes(r), repeated("1F", 80)) << r;
+    }
+    EXPECT_EQ(s.status().substr(63), "Row=0001,Col=001");
+    EXPECT_EQ(s.attributes(24), repeated("70", 80));
+    EXPECT_EQ(s.cursor(), (CursorPosition{24, 79}));
 }
 
 TEST(CommandLoop, KeysThatMapToNothingChangeNothing) {
