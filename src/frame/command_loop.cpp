@@ -34,6 +34,18 @@ Resume scroll_backward_routine(Viewer& v, std::uint8_t) {
     return auto_scroll(v, ScrollDirection::backward);
 }
 
+// Marks a drawing that starts from a state already drawn from since the
+// command loop last read a key: in it, the commands that move the view do
+// nothing, so that a document whose commands bring their own lines back into
+// view cannot keep the viewer from the next key.
+void begin_drawing(Viewer& v, Resume step) {
+    DrawingStart start{v.view, v.title_line, v.status_line, static_cast<int>(step)};
+    start.view.draw_row = 0;
+    auto& seen = v.drawn_since_key;
+    v.moves_held = std::find(seen.begin(), seen.end(), start) != seen.end();
+    if (!v.moves_held) seen.push_back(start);
+}
+
 Resume loop_head(Viewer& v) {
     if (v.view.quit_requested) return Resume::exit;
     if (v.view.pending_label) {
@@ -88,7 +100,10 @@ void start_viewer(Viewer& v) {
 void command_loop(Viewer& v, Resume step) {
     for (;;) {
         switch (step) {
-        case Resume::redraw: step = redraw_screen(v); break;
+        case Resume::redraw:
+            begin_drawing(v, step);
+            step = redraw_screen(v);
+            break;
         case Resume::status_update:
             update_status_line(v);
             step = Resume::loop_head;
@@ -97,9 +112,11 @@ void command_loop(Viewer& v, Resume step) {
         case Resume::exit: exit_viewer(v); return;
         case Resume::go_to_top: step = go_to_top(v); break;
         case Resume::scroll_back_then_redraw:
+            begin_drawing(v, step);
             step = scroll_back_one(v).value_or(Resume::redraw);
             break;
         case Resume::scroll_forward_then_redraw:
+            begin_drawing(v, step);
             step = scroll_forward_one(v).value_or(Resume::redraw);
             break;
         }
@@ -114,6 +131,7 @@ Resume redraw_screen(Viewer& v) {
 CommandKey read_command_key(Viewer& v) {
     for (;;) {
         KeyEvent key = v.pc.read_key();
+        v.drawn_since_key.clear();
         if (key.character() == 'S' || key.character() == 's') {
             v.view.direct_video ^= 1;
             continue;

@@ -5,6 +5,8 @@
 
 #include <array>
 #include <cstdint>
+#include <cstring>
+#include <vector>
 
 #include "frame/document_package.hpp"
 #include "frame/platform.hpp"
@@ -31,6 +33,19 @@ struct VideoState {
     std::uint16_t video_offset = 0;
 };
 
+// What a drawing starts from: the view, the colour, the flags, the title and
+// the help text, and which drawing it is.
+struct DrawingStart {
+    ViewState view;  // draw_row left at 0
+    TitleLine title_line;
+    StatusLine status_line;  // the Row and Col digits included
+    int step = 0;
+    friend bool operator==(const DrawingStart& a, const DrawingStart& b) {
+        return std::memcmp(&a.view, &b.view, sizeof a.view) == 0 && a.title_line == b.title_line &&
+               a.status_line == b.status_line && a.step == b.step;
+    }
+};
+
 struct Viewer {
     Platform& pc;
     const DocumentPackage& package;
@@ -44,6 +59,13 @@ struct Viewer {
     std::uint16_t search_length = 0;
     std::uint8_t insert_mode = 0;
     std::uint8_t auto_scroll_direction = 0;
+    // DOS's command tail for a "~/X" run: count byte, characters, CR; the
+    // bytes behind the CR keep what an earlier run left.
+    std::array<std::uint8_t, 129> command_tail{};
+    // Set for a drawing that repeats one already made since the last key:
+    // the commands that move the view, or ask for a move, do nothing in it.
+    bool moves_held = false;
+    std::vector<DrawingStart> drawn_since_key;
 
     Viewer(Platform& platform, const DocumentPackage& document);
 

@@ -30,7 +30,7 @@ TEST(LineRenderer, ShowsEveryEscapeInItsColumns) {
         {"ab~", "ab~", "1F1F1F"},
         {"ab~/", "ab", "1F1F1F"},
         {"ab~#", "ab", "1F1F1F"},
-        {"a~/Xb~/qc", "abc", "1F1F1F"},
+        {"a~/qb~/uc~/", "abc", "1F1F1F"},  // small letters, and a CR as the letter
         {"~a", "a", "1F"},  // a hex digit without a second one: the digit is drawn
         {"~ab", "", "ABAB"},
     };
