@@ -1,0 +1,40 @@
+#include "cli/document_argument.hpp"
+
+#include "document/carried_document.hpp"
+
+namespace folivex::cli {
+
+namespace {
+
+std::optional<std::uint8_t> parse_attribute(const std::string& s) {
+    if (s.empty() || s.size() > 2 || s.find_first_not_of("0123456789abcdefABCDEF") != std::string::npos)
+        return std::nullopt;
+    return static_cast<std::uint8_t>(std::stoi(s, nullptr, 16));
+}
+
+}  // namespace
+
+bool DocumentArgument::take_option(const std::string& option,
+                                   const std::function<const std::string*()>& next) {
+    if (option == "--title") {
+        const std::string* v = next();
+        if (!v) error = "--title needs a text";
+        else text.title = *v;
+        return true;
+    }
+    if (option == "--attribute") {
+        const std::string* v = next();
+        auto attribute = v ? parse_attribute(*v) : std::nullopt;
+        if (!attribute) error = "--attribute needs two hex digits, such as 1F";
+        else text.attribute = *attribute;
+        return true;
+    }
+    return false;
+}
+
+Checked<DocumentPackage> DocumentArgument::open() const {
+    if (path.empty()) return {carried_package(), {}};
+    return open_document(path, text);
+}
+
+}  // namespace folivex::cli

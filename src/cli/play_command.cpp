@@ -1,0 +1,76 @@
+// folivex play: the viewer on the virtual PC with a key script; prints what
+// the screen shows.
+#include <cstdio>
+#include <fstream>
+#include <iostream>
+#include <sstream>
+
+#include "cli/command.hpp"
+#include "cli/document_argument.hpp"
+#include "pc/headless_run.hpp"
+
+namespace folivex::cli {
+
+namespace {
+
+int play(const Arguments& args) {
+    DocumentArgument document;
+    ReportOptions report_options;
+    std::string script_text;
+    int mode = 3;
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        const std::string& a = args[i];
+        auto value = [&]() -> const std::string* {
+            return i + 1 < args.size() ? &args[++i] : nullptr;
+        };
+        if (document.take_option(a, value)) {
+            if (!document.error.empty()) return fail(document.error);
+        } else if (a == "--keys") {
+            auto v = value();
+            if (!v) return fail("--keys needs a script");
+            script_text += ' ' + *v;
+        } else if (a == "--keys-file") {
+            auto v = value();
+            if (!v) return fail("--keys-file needs a file");
+            std::ifstream in(*v, std::ios::binary);
+            if (!in) return fail("cannot open key script " + *v);
+            std::stringstream s;
+            s << in.rdbuf();
+            script_text += ' ' + s.str();
+        } else if (a == "--attributes") {
+            report_options.attributes = true;
+        } else if (a == "--state") {
+            report_options.state = true;
+        } else if (a == "--mode") {
+            auto v = value();
+            if (!v || v->empty() || v->find_first_not_of("0123456789") != std::string::npos ||
+                v->size() > 3 || std::stoi(*v) > 255)
+                return fail("--mode needs a mode number from 0 to 255");
+            mode = std::stoi(*v);
+        } else if (!a.empty() && a[0] == '-') {
+            return fail("unknown option " + a);
+        } else if (!document.path.empty()) {
+            return fail("more than one document given");
+        } else {
+            document.path = a;
+        }
+    }
+    auto script = parse_key_script(script_text);
+    if (!script) return fail(script.error);
+    auto package = document.open();
+    if (!package) return fail(package.error);
+    HeadlessRun run = run_headless(*package.value, std::move(*script.value),
+                                   static_cast<std::uint8_t>(mode));
+    std::string out = report(run, report_options);
+    std::fwrite(out.data(), 1, out.size(), stdout);
+    return 0;
+}
+
+const bool registered = register_subcommand(
+    {"play", "play [DOCUMENT] [--title T] [--attribute HH] [--keys SCRIPT] [--keys-file FILE] "
+             "[--attributes] [--state] [--mode N]",
+     play});
+
+}  // namespace
+
+}  // namespace folivex::cli

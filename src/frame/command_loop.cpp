@@ -1,0 +1,138 @@
+#include "frame/command_loop.hpp"
+
+#include <algorithm>
+
+#include "navigate/auto_scroll.hpp"
+#include "navigate/scrolling.hpp"
+#include "output/write_document.hpp"
+#include "prompts/go_to_line.hpp"
+#include "prompts/label_jumps.hpp"
+#include "prompts/text_search.hpp"
+#include "render/line_renderer.hpp"
+#include "screen/frame_rows.hpp"
+#include "screen/screen_output.hpp"
+
+namespace folivex {
+
+namespace {
+
+constexpr std::uint8_t f1_scan_code = 0x3B;
+constexpr std::uint8_t f10_scan_code = 0x44;
+
+Resume exit_routine(Viewer&, std::uint8_t) { return Resume::exit; }
+
+template <Resume (*routine)(Viewer&)>
+Resume without_label(Viewer& v, std::uint8_t) {
+    return routine(v);
+}
+
+Resume scroll_forward_routine(Viewer& v, std::uint8_t) {
+    return auto_scroll(v, ScrollDirection::forward);
+}
+
+Resume scroll_backward_routine(Viewer& v, std::uint8_t) {
+    return auto_scroll(v, ScrollDirection::backward);
+}
+
+Resume loop_head(Viewer& v) {
+    if (v.view.quit_requested) return Resume::exit;
+    if (v.view.pending_label) {
+        std::uint8_t label = v.view.pending_label;
+        v.view.pending_label = 0;
+        v.view.scroll_request = scroll_none;
+        return go_to_label(v, label);
+    }
+    switch (v.view.scroll_request) {
+    case scroll_forward: return auto_scroll(v, ScrollDirection::forward);
+    case scroll_backward: return auto_scroll(v, ScrollDirection::backward);
+    case scroll_to_top: v.view.scroll_request = scroll_none; return go_to_top(v);
+    default: break;
+    }
+    for (;;) {
+        CommandKey key = read_command_key(v);
+        if (key.index != command_line_back) v.view.output_suppressed = 0;
+        if (v.view.keys_locked && key.index != command_label && key.index != command_exit)
+            continue;
+        return command_routines[key.index](v, key.label);
+    }
+}
+
+}  // namespace
+
+const CommandRoutine command_routines[command_count] = {
+    go_to_label,
+    without_label<shift_left>,
+    without_label<shift_right>,
+    without_label<go_to_top>,
+    without_label<go_to_end>,
+    exit_routine,
+    without_label<page_back>,
+    without_label<page_forward>,
+    without_label<line_forward>,
+    without_label<line_back>,
+    without_label<write_document>,
+    without_label<find_text>,
+    without_label<continue_find>,
+    without_label<go_to_line>,
+    scroll_forward_routine,
+    scroll_backward_routine,
+};
+
+void start_viewer(Viewer& v) {
+    if (!check_video_mode(v)) return;
+    v.view.top_line = 0;
+    apply_initial_colour(v);
+    command_loop(v, Resume::redraw);
+}
+
+void command_loop(Viewer& v, Resume step) {
+    for (;;) {
+        switch (step) {
+        case Resume::redraw: step = redraw_screen(v); break;
+        case Resume::status_update:
+            update_status_line(v);
+            step = Resume::loop_head;
+            break;
+        case Resume::loop_head: step = loop_head(v); break;
+        case Resume::exit: exit_viewer(v); return;
+        case Resume::go_to_top: step = go_to_top(v); break;
+        case Resume::scroll_back_then_redraw:
+            step = scroll_back_one(v).value_or(Resume::redraw);
+            break;
+        case Resume::scroll_forward_then_redraw:
+            step = scroll_forward_one(v).value_or(Resume::redraw);
+            break;
+        }
+    }
+}
+
+Resume redraw_screen(Viewer& v) {
+    clear_and_draw_title(v);
+    return draw_text_area(v).value_or(Resume::status_update);
+}
+
+CommandKey read_command_key(Viewer& v) {
+    for (;;) {
+        KeyEvent key = v.pc.read_key();
+        if (key.character() == 'S' || key.character() == 's') {
+            v.view.direct_video ^= 1;
+            continue;
+        }
+        const auto& codes = command_scan_codes;
+        auto found = std::find(codes.begin(), codes.end(), key.scan_code());
+        if (found != codes.end())
+            return {static_cast<std::uint8_t>(found - codes.begin() + 1), 0};
+        if (key.scan_code() >= f1_scan_code && key.scan_code() <= f10_scan_code) {
+            auto label = static_cast<std::uint8_t>(key.scan_code() - 0x0A);
+            return {command_label, key.scan_code() == f10_scan_code ? std::uint8_t('0') : label};
+        }
+    }
+}
+
+void exit_viewer(Viewer& v) {
+    v.pc.scroll_window_down(0, 0x17, Window{status_row, 0, status_row, screen_columns - 1});
+    v.pc.set_cursor(last_text_row, 0);
+    v.pc.end_program(0);
+}
+
+}  // namespace folivex

@@ -1,0 +1,31 @@
+// Moving the view over the document: the routines of the cursor and paging
+// keys, and the two one-line scrolls that move the picture by one row and
+// draw only the line that comes into view.
+#pragma once
+
+#include "frame/resume.hpp"
+#include "frame/viewer.hpp"
+
+namespace folivex {
+
+inline constexpr int lines_per_page = 23;
+inline constexpr int shift_step = 20;
+inline constexpr int largest_shift = 1020;
+
+Resume shift_left(Viewer&);
+Resume shift_right(Viewer&);
+Resume go_to_top(Viewer&);  // also the start-up's initial-colour step
+Resume go_to_end(Viewer&);
+Resume page_back(Viewer&);
+Resume page_forward(Viewer&);
+Resume line_forward(Viewer&);
+Resume line_back(Viewer&);
+
+// One line towards the end or the start, when the view can move.
+Drawing scroll_forward_one(Viewer&);
+Drawing scroll_back_one(Viewer&);
+
+// Brings top_line into the range that fills the text area.
+void clamp_top_line(Viewer&);
+
+}  // namespace folivex

@@ -1,0 +1,12 @@
+// Writing the document: T asks for a file or printer name and writes the
+// text to it byte for byte.
+#pragma once
+
+#include "frame/resume.hpp"
+#include "frame/viewer.hpp"
+
+namespace folivex {
+
+Resume write_document(Viewer&);
+
+}  // namespace folivex

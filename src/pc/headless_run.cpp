@@ -1,0 +1,59 @@
+#include "pc/headless_run.hpp"
+
+#include <cstdio>
+
+#include "frame/command_loop.hpp"
+#include "pc/code_page_437.hpp"
+
+namespace folivex {
+
+HeadlessRun run_headless(const DocumentPackage& package, KeyScript script, std::uint8_t mode) {
+    return run_headless(package, std::make_unique<VirtualPc>(std::move(script), mode));
+}
+
+HeadlessRun run_headless(const DocumentPackage& package, std::unique_ptr<VirtualPc> pc) {
+    HeadlessRun run;
+    Viewer viewer(*pc, package);
+    try {
+        start_viewer(viewer);
+        run.end = HeadlessRun::End::ended;
+    } catch (const MachineStopped& stop) {
+        run.end = stop.stuck ? HeadlessRun::End::stuck : HeadlessRun::End::waiting;
+    }
+    run.view = viewer.view;
+    run.pc = std::move(pc);
+    return run;
+}
+
+std::string report(const HeadlessRun& run, const ReportOptions& options) {
+    const VirtualPc& pc = *run.pc;
+    std::string out;
+    for (int r = 0; r < 25; ++r) {
+        for (int c = 0; c < 80; ++c) append_utf8(out, code_page_437[pc.character_at(r, c)]);
+        out += '\n';
+    }
+    if (options.attributes) {
+        char hex[3];
+        for (int r = 0; r < 25; ++r) {
+            for (int c = 0; c < 80; ++c) {
+                std::snprintf(hex, sizeof hex, "%02X", pc.attribute_at(r, c));
+                out += hex;
+            }
+            out += '\n';
+        }
+    }
+    out += "cursor " + std::to_string(pc.cursor().row) + ' ' + std::to_string(pc.cursor().column) + '\n';
+    for (const auto& r : pc.runs()) out += "run " + r.path + ' ' + r.tail + '\n';
+    switch (run.end) {
+    case HeadlessRun::End::ended: out += "ended " + std::to_string(pc.return_code().value_or(0)) + '\n'; break;
+    case HeadlessRun::End::waiting: out += "waiting\n"; break;
+    case HeadlessRun::End::stuck: out += "stuck\n"; break;
+    }
+    if (options.state)
+        for_each_field(run.view, [&](const char* name, auto value) {
+            out += std::string(name) + ' ' + std::to_string(+value) + '\n';
+        });
+    return out;
+}
+
+}  // namespace folivex

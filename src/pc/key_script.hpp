@@ -1,0 +1,28 @@
+// Key scripts: the keys a headless run types, and the ticks that pass between
+// them. "PgDn Down F1 \"text\" key:1F53 wait:80".
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+#include <vector>
+
+#include "document/package.hpp"
+#include "frame/platform.hpp"
+
+namespace folivex {
+
+struct ScriptedKey {
+    KeyEvent key;
+    std::uint32_t ticks_before = 0;  // wait:N tokens between the key before and this one
+};
+
+struct KeyScript {
+    std::vector<ScriptedKey> keys;
+    std::uint32_t ticks_after = 0;  // wait:N tokens after the last key
+};
+
+// Tokens separated by any white space. Gives the reason for the first token
+// that is not a key, a quoted text or a wait.
+Checked<KeyScript> parse_key_script(std::string_view script);
+
+}  // namespace folivex
