@@ -71,6 +71,15 @@ Checked<DocumentPackage> read_text_document(const std::string& path, const TextO
     return package_text(*bytes.value, path, options);
 }
 
+Checked<DocumentExecutable> read_document_executable(const std::string& path) {
+    using Result = Checked<DocumentExecutable>;
+    auto bytes = read_whole_file(path);
+    if (!bytes) return Result::failure(bytes.error);
+    auto read = read_executable(*bytes.value);
+    if (!read) return Result::failure(path + ": " + read.error);
+    return read;
+}
+
 Checked<DocumentPackage> open_document(const std::string& path, const TextOptions& options) {
     using Result = Checked<DocumentPackage>;
     auto bytes = read_whole_file(path);

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "document/image.hpp"
 #include "document/package.hpp"
 
 namespace folivex {
@@ -24,6 +25,9 @@ Checked<std::vector<std::uint8_t>> read_whole_file(const std::string& path);
 // The package of a text file: its text imported (UTF-8 or code page 437),
 // with the options' title and attribute.
 Checked<DocumentPackage> read_text_document(const std::string& path, const TextOptions& options);
+
+// The document executable at path, whoever built it.
+Checked<DocumentExecutable> read_document_executable(const std::string& path);
 
 // The package of the file at path: a document executable as it stands (the
 // options do not apply), any other file as a text.

@@ -187,6 +187,17 @@ Checked<std::vector<std::uint8_t>> make_executable(const DocumentPackage& packag
     return {std::move(file), {}};
 }
 
+std::vector<FileRegion> executable_map(const DocumentPackage& package) {
+    std::vector<FileRegion> map;
+    map.push_back({0, mz_header_size, "MZ header"});
+    for (const auto& region : viewer_part_map)
+        map.push_back({file_offset_of(region.address), region.size, region.name});
+    map.push_back({file_offset_of(text_address), package.text.size(), "text"});
+    map.push_back({file_offset_of(package.line_table_address()), 2 * package.line_table.size(),
+                   "LineTable"});
+    return map;
+}
+
 bool looks_like_mz(std::span<const std::uint8_t> file) {
     if (file.size() < 2 || file[0] != 'M' || file[1] != 'Z') return false;
     auto header = file.subspan(0, std::min<std::size_t>(file.size(), 28));

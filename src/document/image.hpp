@@ -38,6 +38,15 @@ std::optional<std::vector<std::string>> banner_notice(const Banner&);
 // text and the line table. Refuses a package that breaks its invariants.
 Checked<std::vector<std::uint8_t>> make_executable(const DocumentPackage&, const Banner&);
 
+// The file's layout for a package, region by region in file order: the
+// header, the viewer's part item by item, the text and the line table.
+struct FileRegion {
+    std::size_t offset;
+    std::size_t size;
+    std::string_view name;
+};
+std::vector<FileRegion> executable_map(const DocumentPackage&);
+
 struct DocumentExecutable {
     DocumentPackage package;
     Banner banner;
