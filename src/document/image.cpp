@@ -85,9 +85,9 @@ std::uint16_t word_at_offset(std::span<const std::uint8_t> file, std::size_t off
     return static_cast<std::uint16_t>(file[offset] | file[offset + 1] << 8);
 }
 
-std::string hex(std::uint32_t value, int digits = 4) {
+std::string hex(std::uint32_t value) {
     char buffer[16];
-    std::snprintf(buffer, sizeof buffer, "%0*Xh", digits, static_cast<unsigned>(value));
+    std::snprintf(buffer, sizeof buffer, "%04Xh", static_cast<unsigned>(value));
     return buffer;
 }
 

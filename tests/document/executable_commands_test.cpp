@@ -180,6 +180,20 @@ TEST_F(ExecutableCommands, MakeTakesTitleAttributeAndNotice) {
     EXPECT_EQ(folivex("extract OUT.EXE").out, "caf\xC3\xA9\r\n");
 }
 
+TEST_F(ExecutableCommands, NotesAHeaderThatStopsTypeBeforeTheBanner) {
+    // 110 text bytes make a file of 5914 bytes: 282 (11Ah) in the last page.
+    file("doc.txt", std::string(108, 'x') + "\n");
+    Output o = folivex("make doc.txt -o OUT.EXE");
+    EXPECT_EQ(o.status, 0);
+    EXPECT_EQ(o.err,
+              "folivex: note: the header of OUT.EXE holds a 1Ah byte, so DOS's TYPE stops before "
+              "the banner\n");
+    std::string exe = read_file(folder / "OUT.EXE");
+    ASSERT_EQ(exe.size(), 5914u);
+    EXPECT_EQ(exe.find('\x1A'), 2u);
+    EXPECT_EQ(folivex("extract OUT.EXE").out, std::string(108, 'x') + "\r\n");
+}
+
 TEST_F(ExecutableCommands, TakesInvalidUtf8AsCodePage437) {
     file("cp437.txt", "caf\x82 \xC4\xC4\xC4\n");
     make("cp437.txt");
