@@ -33,6 +33,23 @@ constexpr KeyEvent shift_function_key(int n) {
     return {static_cast<std::uint8_t>(0x53 + n), 0x00};
 }
 
+// Keys with a modifier that the BIOS reports by a scan code of their own.
+// Shift with a cursor key gives the plain key; Ctrl with Up, Down, Ins or Del
+// and Alt with any cursor key have no word for the keyboard service.
+inline constexpr KeyEvent shift_tab{0x0F, 0x00};
+inline constexpr KeyEvent ctrl_left{0x73, 0x00};
+inline constexpr KeyEvent ctrl_right{0x74, 0x00};
+inline constexpr KeyEvent ctrl_home{0x77, 0x00};
+inline constexpr KeyEvent ctrl_end{0x75, 0x00};
+inline constexpr KeyEvent ctrl_page_up{0x84, 0x00};
+inline constexpr KeyEvent ctrl_page_down{0x76, 0x00};
+
+// F1 to F10 with Ctrl, and with Alt.
+constexpr KeyEvent ctrl_function_key(int n) {
+    return {static_cast<std::uint8_t>(0x5D + n), 0x00};
+}
+constexpr KeyEvent alt_function_key(int n) { return {static_cast<std::uint8_t>(0x67 + n), 0x00}; }
+
 // The US scan code of the key that types a printable ASCII character
 // (20h to 7Eh), Shift included where needed; nothing for other bytes.
 std::optional<std::uint8_t> scan_code_of(char c);
