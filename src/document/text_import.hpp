@@ -1,0 +1,41 @@
+// Turning a text that a user gives into a document's text: UTF-8 or code
+// page 437 in; code page 437 out, every line ended by CR LF, tabs expanded
+// to 8-column stops. The '~' markup passes through untouched, and the tab
+// stops count the columns that the line renderer draws, so escapes that take
+// no column count none.
+#pragma once
+
+#include <cstdint>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "document/package.hpp"
+
+namespace folivex {
+
+struct ImportOptions {
+    bool code_page_437 = false;  // take the bytes as code page 437 even if they are UTF-8
+    bool markup = true;          // count columns as the renderer does; off for the banner's notice
+};
+
+// Valid UTF-8 is converted (a leading byte-order mark is dropped); anything
+// else is taken as code page 437 bytes. LF or CR LF end a line, and a last
+// line without an end gets one. Refused with the line and column: a
+// character that code page 437 has no glyph for, or one whose glyph is the
+// CR or LF byte; a CR that ends no line. A zero byte anywhere marks a file
+// that is not a text.
+Checked<std::vector<std::uint8_t>> import_text(std::span<const std::uint8_t> bytes,
+                                               const ImportOptions& options = {});
+
+// A title given as UTF-8 (or, when it is not valid UTF-8, code page 437),
+// as code page 437 bytes. Refuses one over 80 characters.
+Checked<std::string> import_title(std::string_view title);
+
+// The text as UTF-8 with LF line ends, each byte as its code page 437 glyph.
+std::string text_to_utf8(std::span<const std::uint8_t> text);
+
+bool is_valid_utf8(std::span<const std::uint8_t> bytes);
+
+}  // namespace folivex

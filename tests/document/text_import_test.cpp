@@ -1,0 +1,121 @@
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "document/text_import.hpp"
+
+namespace folivex {
+namespace {
+
+std::span<const std::uint8_t> bytes(const std::string& s) {
+    return {reinterpret_cast<const std::uint8_t*>(s.data()), s.size()};
+}
+
+std::string imported(const std::string& text, ImportOptions options = {}) {
+    auto result = import_text(bytes(text), options);
+    EXPECT_TRUE(result) << result.error;
+    return result ? std::string(result.value->begin(), result.value->end()) : "";
+}
+
+TEST(ImportText, EndsEveryLineInCrLf) {
+    struct Case {
+        std::string in, out;
+    } cases[] = {
+        {"a\nb\n", "a\r\nb\r\n"},
+        {"a\r\nb\r\n", "a\r\nb\r\n"},
+        {"a\r\nb\nc", "a\r\nb\r\nc\r\n"},  // mixed, and a last line without its end
+        {"\n\n", "\r\n\r\n"},
+        {"", ""},
+    };
+    for (const auto& c : cases) EXPECT_EQ(imported(c.in), c.out) << c.in;
+}
+
+TEST(ImportText, ConvertsUtf8ToCodePage437AndTakesAnythingElseAsIs) {
+    EXPECT_EQ(imported("caf\xC3\xA9 \xE2\x94\x80\xE2\x98\xBA\n"), "caf\x82 \xC4\x01\r\n");
+    EXPECT_EQ(imported("\xEF\xBB\xBFhi\n"), "hi\r\n");  // the byte-order mark is dropped
+    // Not valid UTF-8 (a lone 82h): the bytes are code page 437 already.
+    EXPECT_EQ(imported("caf\x82\n"), "caf\x82\r\n");
+    EXPECT_EQ(imported("\xC0\x80x\n"), "\xC0\x80x\r\n");  // an overlong form is not UTF-8
+    // Forced: valid UTF-8 taken byte for byte.
+    EXPECT_EQ(imported("caf\xC3\xA9\n", {.code_page_437 = true}), "caf\xC3\xA9\r\n");
+}
+
+TEST(ImportText, RefusesWhatALineCannotHold) {
+    struct Case {
+        std::string in, error;
+    } cases[] = {
+        {"ok\nprice: 5 \xE2\x82\xAC\n",
+         "line 2, column 10: '\xE2\x82\xAC' (U+20AC) has no glyph in code page 437"},
+        {"\xC3\xA9\xC3\xA9\xE6\x97\xA5\n",
+         "line 1, column 3: '\xE6\x97\xA5' (U+65E5) has no glyph in code page 437"},
+        {"a\xE2\x97\x99z\n",  // the glyph of 0Ah
+         "line 1, column 2: '\xE2\x97\x99' (U+25D9) is the glyph of a line-end byte, which a "
+         "line cannot hold"},
+        {"one\ntw\ro\n", "line 2, column 3: a CR that does not end a line"},
+        {std::string("one\ntwo\nth\0ree\n", 15), "not a text: line 3 holds a zero byte"},
+    };
+    for (const auto& c : cases) {
+        auto result = import_text(bytes(c.in));
+        EXPECT_FALSE(result) << c.in;
+        EXPECT_EQ(result.error, c.error) << c.in;
+    }
+}
+
+TEST(ImportText, ExpandsTabsCountingTheColumnsTheRendererDraws) {
+    struct Case {
+        std::string in, out;
+    } cases[] = {
+        {"\tx\n", "        x\r\n"},
+        {"abc\tx\n", "abc     x\r\n"},
+        {"abcdefgh\tx\n", "abcdefgh        x\r\n"},
+        // Colour codes, labels and commands take no column.
+        {"~1Eab\tx\n", "~1Eab      x\r\n"},
+        {"ab~#1\tx\n", "ab~#1      x\r\n"},
+        {"ab~/Q\tx\n", "ab~/Q      x\r\n"},
+        {"ab~/F{a help text}\tx\n", "ab~/F{a help text}      x\r\n"},
+        {"ab~/H!\tx\n", "ab~/H!      x\r\n"},  // H without a brace drops the next byte
+        {"ab~/X{dir}\tx\n", "ab~/X{dir}      x\r\n"},
+        {"ab~/{find}\tx\n", "ab~/{find}      x\r\n"},
+        // Escapes that show one character take one column.
+        {"~~\tx\n", "~~       x\r\n"},
+        {"~{\tx\n", "~{       x\r\n"},
+        {"~4\tx\n", "~4       x\r\n"},  // a lone hex digit: the '~' is dropped
+        {"~G\tx\n", "~G      x\r\n"},   // '~' and any other byte: both show
+        {"~\tx\n", "~       x\r\n"},    // the tab after a '~' is drawn as a character would be
+        // Text that belongs to a command is left as it is, tabs included.
+        {"~/F{a\tb}\tx\n", "~/F{a\tb}        x\r\n"},
+        {"~#\t\tx\n", "~#\t        x\r\n"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(imported(c.in), c.out) << c.in;
+}
+
+TEST(ImportText, ExpandsTabsInPlainTextWithoutReadingMarkup) {
+    EXPECT_EQ(imported("~1E\tx\n", {.markup = false}), "~1E     x\r\n");
+    // A code page 437 09h byte that came from the glyph U+25CB is not a tab.
+    EXPECT_EQ(imported("\xE2\x97\x8B" "x\n"), "\x09x\r\n");
+}
+
+TEST(ImportTitle, ConvertsAndLimitsTheTitle) {
+    EXPECT_EQ(*import_title("Caf\xC3\xA9").value, "Caf\x82");
+    EXPECT_EQ(*import_title("Caf\x82").value, "Caf\x82");  // not UTF-8: code page 437
+    EXPECT_TRUE(import_title(std::string(80, 'x')));
+    EXPECT_EQ(import_title(std::string(81, 'x')).error, "the title has 81 characters; at most 80 fit");
+    // 80 characters in UTF-8 take more bytes, but fit.
+    std::string accented;
+    for (int i = 0; i < 80; ++i) accented += "\xC3\xA9";
+    EXPECT_TRUE(import_title(accented));
+    EXPECT_EQ(import_title("\xE2\x82\xAC").error,
+              "the title's '\xE2\x82\xAC' (U+20AC) has no glyph in code page 437");
+}
+
+TEST(TextToUtf8, ShowsEachByteAsItsGlyphWithLfLineEnds) {
+    std::string text = "caf\x82 \x01\x1A\r\n\r\n~1E\xC4\r\n";
+    EXPECT_EQ(text_to_utf8(bytes(text)),
+              "caf\xC3\xA9 \xE2\x98\xBA\xE2\x86\x92\n\n~1E\xE2\x94\x80\n");
+    // And back: the UTF-8 form imports to the same bytes.
+    std::string utf8 = text_to_utf8(bytes(text));
+    EXPECT_EQ(imported(utf8), text);
+}
+
+}  // namespace
+}  // namespace folivex
