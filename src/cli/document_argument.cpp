@@ -22,6 +22,10 @@ bool DocumentArgument::take_option(const std::string& option,
         else text.title = *v;
         return true;
     }
+    if (option == "--cp437") {
+        text.code_page_437 = true;
+        return true;
+    }
     if (option == "--attribute") {
         const std::string* v = next();
         auto attribute = v ? parse_attribute(*v) : std::nullopt;

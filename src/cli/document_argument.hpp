@@ -14,7 +14,7 @@ struct DocumentArgument {
     TextOptions text;
     std::string error;
 
-    // Takes --title and --attribute; next() gives the option's value.
+    // Takes --title, --attribute and --cp437; next() gives an option's value.
     bool take_option(const std::string& option,
                      const std::function<const std::string*()>& next);
     Checked<DocumentPackage> open() const;

@@ -27,9 +27,10 @@ std::optional<std::string> check_fits(std::size_t text_length, std::size_t entri
     std::size_t end = text_address + text_length + 2 * entries;
     if (end > package_limit) {
         std::size_t room = package_limit - text_address - 2 * entries;
+        std::size_t lines = entries - 1;
         return "the text is too large: " + std::to_string(text_length) + " bytes in " +
-               std::to_string(entries - 1) + " lines; at most " + std::to_string(room) +
-               " bytes fit with that many lines";
+               std::to_string(lines) + (lines == 1 ? " line" : " lines") + "; at most " +
+               std::to_string(room) + " bytes fit with that many lines";
     }
     return std::nullopt;
 }

@@ -231,7 +231,7 @@ TEST_F(ExecutableCommands, RefusesBadInputWithOneLineAndWritesNothing) {
         {"make empty.txt -o X.EXE", "empty.txt: the text is empty"},
         {"make garbage.bin -o X.EXE", "garbage.bin: not a text: line 1 holds a zero byte"},
         {"make over.txt -o X.EXE",
-         "over.txt: the text is too large: 59525 bytes in 1 lines; at most 59524 "
+         "over.txt: the text is too large: 59525 bytes in 1 line; at most 59524 "
                             "bytes fit with that many lines"},
         {"make doc.txt -o X.EXE --title " + std::string(81, 't'),
          "the title has 81 characters; at most 80 fit"},

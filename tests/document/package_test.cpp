@@ -67,7 +67,7 @@ TEST(MakePackage, RefusesATextThatDoesNotFitTheSegment) {
     over += "x\r\n";
     auto made = make_package(bytes(over), "", 0x1F);
     EXPECT_FALSE(made);
-    EXPECT_EQ(made.error, "the text is too large: 59525 bytes in 1 lines; at most 59524 bytes fit "
+    EXPECT_EQ(made.error, "the text is too large: 59525 bytes in 1 line; at most 59524 bytes fit "
                           "with that many lines");
 }
 
