@@ -1,0 +1,53 @@
+// DOS file handles over the host's files and the machine's printers. A
+// regular file is written through a temporary file that replaces the name
+// only when the handle is closed with every byte written, so a failed write
+// loses nothing; the printers LPT1 and LPT2 (PRN is LPT1) take their bytes
+// directly.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <optional>
+#include <span>
+#include <string>
+#include <variant>
+#include <vector>
+
+#include "document/atomic_write.hpp"
+#include "frame/platform.hpp"
+
+namespace folivex {
+
+class DosFiles {
+public:
+    // Takes the bytes a printer (1 or 2) was sent, at the close of its
+    // handle; false when the printer refused them.
+    using PrinterSink = std::function<bool(int printer, std::span<const std::uint8_t>)>;
+
+    // Names are taken relative to the folder.
+    DosFiles(std::string folder, PrinterSink printers);
+
+    std::optional<FileHandle> create(const std::string& name);  // an existing file is replaced
+    std::optional<FileHandle> open(const std::string& name);    // an existing file, not shortened
+    std::optional<std::uint16_t> write(FileHandle, std::span<const std::uint8_t>);
+    bool close(FileHandle);
+
+    // The printer a name stands for, 1 or 2, or 0 for a file name.
+    static int printer_of(const std::string& name);
+
+private:
+    struct Printer {
+        int number;
+        std::vector<std::uint8_t> bytes;
+    };
+    std::optional<FileHandle> add(std::variant<ReplacingFile, Printer>);
+    std::string path_of(const std::string& name) const;
+
+    std::string folder_;
+    PrinterSink printers_;
+    std::map<FileHandle, std::variant<ReplacingFile, Printer>> handles_;
+    FileHandle next_ = 5;  // DOS gives the first five handles to its own devices
+};
+
+}  // namespace folivex
