@@ -1,10 +1,15 @@
-// Go to line: N asks for a line number and brings that line to the top.
+// Go to line: N asks for a line number, counted from 1 as the status row's
+// Row shows it, and brings that line to the top; the sideways shift stays.
 #pragma once
+
+#include <cstdint>
 
 #include "frame/resume.hpp"
 #include "frame/viewer.hpp"
 
 namespace folivex {
+
+inline constexpr std::uint8_t line_number_prompt_column = 19;
 
 Resume go_to_line(Viewer&);
 
