@@ -7,6 +7,7 @@
 
 #include "cli/command.hpp"
 #include "cli/document_argument.hpp"
+#include "document/atomic_write.hpp"
 #include "pc/headless_run.hpp"
 
 namespace folivex::cli {
@@ -63,6 +64,13 @@ int play(const Arguments& args) {
                                    static_cast<std::uint8_t>(mode));
     std::string out = report(run, report_options);
     std::fwrite(out.data(), 1, out.size(), stdout);
+    // What the printers received goes to LPT1.PRN and LPT2.PRN.
+    for (int printer = 1; printer <= 2; ++printer) {
+        const auto& bytes = run.pc->printer_output(printer);
+        if (bytes.empty()) continue;
+        std::string name = "LPT" + std::to_string(printer) + ".PRN";
+        if (auto error = write_file_atomically(name, bytes)) return fail(*error);
+    }
     return 0;
 }
 

@@ -106,6 +106,10 @@ void command_loop(Viewer& v, Resume step) {
             break;
         case Resume::status_update:
             update_status_line(v);
+            if (v.ring_after_redraw) {
+                v.pc.teletype(0x07);
+                v.ring_after_redraw = false;
+            }
             step = Resume::loop_head;
             break;
         case Resume::loop_head: step = loop_head(v); break;

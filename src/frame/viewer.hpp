@@ -65,6 +65,9 @@ struct Viewer {
     // Set for a drawing that repeats one already made since the last key:
     // the commands that move the view, or ask for a move, do nothing in it.
     bool moves_held = false;
+    // The bell sounds at the next status update: the document could not be
+    // written whole.
+    bool ring_after_redraw = false;
     std::vector<DrawingStart> drawn_since_key;
 
     Viewer(Platform& platform, const DocumentPackage& document);

@@ -1,8 +1,8 @@
 // DOS file handles over the host's files and the machine's printers. A
 // regular file is written through a temporary file that replaces the name
 // only when the handle is closed with every byte written, so a failed write
-// loses nothing; the printers LPT1 and LPT2 (PRN is LPT1) take their bytes
-// directly.
+// loses nothing; devices take their bytes directly: the printers LPT1 and
+// LPT2 (PRN is LPT1), and a host name that is a device rather than a file.
 #pragma once
 
 #include <cstdint>
@@ -41,12 +41,24 @@ private:
         int number;
         std::vector<std::uint8_t> bytes;
     };
-    std::optional<FileHandle> add(std::variant<ReplacingFile, Printer>);
+    struct HostDevice {
+        explicit HostDevice(int descriptor) : fd(descriptor) {}
+        HostDevice(HostDevice&& other) noexcept : fd(other.fd), short_write(other.short_write) {
+            other.fd = -1;
+        }
+        HostDevice& operator=(HostDevice&&) = delete;
+        ~HostDevice();
+        int fd;
+        bool short_write = false;
+    };
+    using Target = std::variant<ReplacingFile, Printer, HostDevice>;
+    std::optional<FileHandle> add(Target);
+    std::optional<FileHandle> open_target(const std::string& name, bool keep_contents);
     std::string path_of(const std::string& name) const;
 
     std::string folder_;
     PrinterSink printers_;
-    std::map<FileHandle, std::variant<ReplacingFile, Printer>> handles_;
+    std::map<FileHandle, Target> handles_;
     FileHandle next_ = 5;  // DOS gives the first five handles to its own devices
 };
 

@@ -214,13 +214,21 @@ void VirtualPc::print_string(std::span<const std::uint8_t> text) {
     }
 }
 
-// The machine has no disk and no printers yet: every name fails.
-std::optional<FileHandle> VirtualPc::create_file(const std::string&) { return std::nullopt; }
-std::optional<FileHandle> VirtualPc::open_file(const std::string&) { return std::nullopt; }
-std::optional<std::uint16_t> VirtualPc::write_file(FileHandle, std::span<const std::uint8_t>) {
-    return std::nullopt;
+DosFiles VirtualPc::make_files(const std::string& folder) {
+    return DosFiles(folder, [this](int printer, std::span<const std::uint8_t> bytes) {
+        auto& received = printers_[printer - 1];
+        received.insert(received.end(), bytes.begin(), bytes.end());
+        return true;
+    });
 }
-bool VirtualPc::close_file(FileHandle) { return false; }
+
+std::optional<FileHandle> VirtualPc::create_file(const std::string& name) { return files_.create(name); }
+std::optional<FileHandle> VirtualPc::open_file(const std::string& name) { return files_.open(name); }
+std::optional<std::uint16_t> VirtualPc::write_file(FileHandle handle,
+                                                   std::span<const std::uint8_t> bytes) {
+    return files_.write(handle, bytes);
+}
+bool VirtualPc::close_file(FileHandle handle) { return files_.close(handle); }
 
 void VirtualPc::execute(const std::string& path, std::span<const std::uint8_t> command_tail) {
     std::string tail;

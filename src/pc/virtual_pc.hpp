@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "frame/platform.hpp"
+#include "pc/dos_files.hpp"
 #include "pc/key_script.hpp"
 
 namespace folivex {
@@ -44,6 +45,11 @@ public:
     bool interrupts_enabled() const { return interrupts_enabled_; }
     std::uint32_t ticks() const { return static_cast<std::uint32_t>(clock_ / clock_units_per_tick); }
     void set_environment(const std::string& entries);  // "A=1\0B=2\0", the block's final zero added
+    // File names are taken relative to this folder (the working directory
+    // when empty).
+    void set_folder(const std::string& folder) { files_ = make_files(folder); }
+    // What printer 1 (LPT1) or 2 (LPT2) has received.
+    const std::vector<std::uint8_t>& printer_output(int printer) const { return printers_[printer - 1]; }
 
     // The platform services.
     std::uint8_t video_mode() override { return mode_; }
@@ -79,6 +85,7 @@ protected:
     std::deque<KeyEvent> buffer_;
 
 private:
+    DosFiles make_files(const std::string& folder);
     void write_cell(std::size_t cell, std::uint8_t character, std::uint8_t attribute);
     void advance_clock() { ++clock_; }
     // Types the script's next key once its time has come.
@@ -97,6 +104,8 @@ private:
     bool interrupts_enabled_ = true;
     bool retrace_ = false;
     std::uint16_t memory_paragraphs_ = 0;
+    std::vector<std::uint8_t> printers_[2];
+    DosFiles files_ = make_files("");
 
     KeyScript script_;
     std::size_t next_key_ = 0;        // the script's next key to be typed

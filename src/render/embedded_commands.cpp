@@ -4,6 +4,7 @@
 
 #include "frame/system_texts.hpp"
 #include "output/run_command.hpp"
+#include "prompts/text_search.hpp"
 #include "render/line_renderer.hpp"
 #include "screen/frame_rows.hpp"
 
@@ -72,6 +73,7 @@ EmbeddedCommand run_embedded_command(Viewer& v, std::size_t slash_position) {
     case 'X':
         run_command(v, next);
         return abandons(Resume::go_to_top);
+    case '{': return abandons(embedded_find(v, next));
     case 'S': view.scroll_request = scroll_forward; break;
     case 'B': view.scroll_request = scroll_backward; break;
     case 'Z': view.scroll_request = scroll_to_top; break;

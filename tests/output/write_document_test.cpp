@@ -1,0 +1,151 @@
+#include <gtest/gtest.h>
+
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <csignal>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "document/carried_document.hpp"
+#include "play.hpp"
+
+namespace folivex {
+namespace {
+
+using testing::doc;
+using testing::repeated;
+
+namespace fs = std::filesystem;
+
+// A fresh folder for the files a test writes.
+struct Folder {
+    fs::path path;
+    Folder() {
+        char name[] = "/tmp/folivex_write_XXXXXX";
+        path = ::mkdtemp(name);
+    }
+    ~Folder() { fs::remove_all(path); }
+    std::string read(const std::string& name) const {
+        std::ifstream in(path / name, std::ios::binary);
+        std::stringstream s;
+        s << in.rdbuf();
+        return s.str();
+    }
+    void write(const std::string& name, const std::string& bytes) const {
+        std::ofstream(path / name, std::ios::binary) << bytes;
+    }
+    std::size_t entries() const {
+        return static_cast<std::size_t>(std::distance(fs::directory_iterator(path), fs::directory_iterator()));
+    }
+};
+
+testing::Screen play_in(const Folder& folder, const DocumentPackage& package, const std::string& keys) {
+    auto pc = std::make_unique<VirtualPc>(*parse_key_script(keys).value);
+    pc->set_folder(folder.path.string());
+    return {run_headless(package, std::move(pc))};
+}
+
+std::string text_of(const DocumentPackage& p) { return std::string(p.text.begin(), p.text.end()); }
+
+TEST(WriteDocument, WritesTheTextByteForByte) {
+    Folder folder;
+    const DocumentPackage& sheet = carried_package();
+    auto s = play_in(folder, sheet, "PgDn \"T\" \"hints.txt\" Enter");
+    EXPECT_EQ(folder.read("hints.txt"), text_of(sheet));
+    EXPECT_EQ(folder.read("hints.txt").size(), 12622u);
+    EXPECT_EQ(folder.entries(), 1u);  // no temporary file left behind
+    // The view is back where it stood, and the field keeps the name.
+    EXPECT_EQ(s.state().top_line, 23);
+    EXPECT_EQ(s.status().substr(63), "Row=0024,Col=001");
+    EXPECT_EQ(s.run.pc->bells(), 0);
+    play_in(folder, sheet, "\"T\" \"hints.txt\" Enter \"T\" \"x\" Enter");
+    EXPECT_EQ(folder.read("xints.txt"), text_of(sheet));  // overwrite mode over the kept name
+}
+
+TEST(WriteDocument, SendsTheTextToAPrinterUnchanged) {
+    Folder folder;
+    auto package = doc("~1Ecolour ~#1 label ~/q ignored\n");
+    for (const char* name : {"LPT1", "lpt1", "PRN"}) {
+        auto s = play_in(folder, package, std::string("\"T\" \"") + name + "\" Enter");
+        EXPECT_EQ(std::string(s.run.pc->printer_output(1).begin(), s.run.pc->printer_output(1).end()),
+                  text_of(package)) << name;
+        EXPECT_TRUE(s.run.pc->printer_output(2).empty());
+    }
+    auto two = play_in(folder, package, "\"T\" \"LPT2\" Enter");
+    EXPECT_EQ(two.run.pc->printer_output(2).size(), package.text.size());
+    EXPECT_EQ(folder.entries(), 0u);
+}
+
+TEST(WriteDocument, ShowsItsPromptOnTheClearedTextArea) {
+    Folder folder;
+    auto s = play_in(folder, doc("~2Edocument text\n", "Title"), "\"T\"");
+    EXPECT_EQ(s.row(0), std::string(37, ' ') + "Title");
+    EXPECT_EQ(s.row(1), "");
+    EXPECT_EQ(s.row(2), "  If you want to write to a file enter the file name.");
+    EXPECT_EQ(s.row(3), "  If you want to print the file enter LPT1 or LPT2");
+    EXPECT_EQ(s.row(4), "");
+    EXPECT_EQ(s.cells(5).substr(0, 9), "  ENTER: ");
+    EXPECT_EQ(s.attributes(2).substr(0, 4), "2E2E");
+    EXPECT_EQ(s.attributes(5).substr(0, 18), repeated("2E", 9));
+    EXPECT_EQ(s.attributes(5).substr(18, 128), repeated("71", 64));  // the field, columns 9 to 72
+    EXPECT_EQ(s.attribute(5, 73), 0x2E);
+    EXPECT_EQ(s.cursor(), (CursorPosition{5, 9}));
+    EXPECT_EQ(s.status().substr(63), "Row=0001,Col=001");  // the old status row stays
+}
+
+TEST(WriteDocument, WritesNothingOnEscOrAnEmptyName) {
+    Folder folder;
+    auto package = doc("text\n");
+    auto esc = play_in(folder, package, "\"T\" \"name\" Esc \"T\"");
+    EXPECT_EQ(esc.cells(5).substr(9, 4), "    ");  // the field opens empty again
+    auto empty = play_in(folder, package, "\"T\" Enter");
+    EXPECT_EQ(empty.row(1), "text");
+    EXPECT_EQ(folder.entries(), 0u);
+    auto missing = play_in(folder, package, "\"T\" \"nofolder/x\" Enter");
+    EXPECT_EQ(folder.entries(), 0u);
+    EXPECT_EQ(missing.run.pc->bells(), 0);
+}
+
+TEST(WriteDocument, ReplacesAnExistingFile) {
+    Folder folder;
+    folder.write("old.txt", std::string(50000, 'o'));
+    auto package = doc("new\n");
+    play_in(folder, package, "\"T\" \"old.txt\" Enter");
+    EXPECT_EQ(folder.read("old.txt"), "new\r\n");
+    EXPECT_EQ(folder.entries(), 1u);
+}
+
+TEST(WriteDocument, RingsTheBellWhenADeviceTakesTooLittle) {
+    Folder folder;
+    if (!fs::exists("/dev/full")) GTEST_SKIP() << "no /dev/full";
+    auto s = play_in(folder, carried_package(), "\"T\" \"/dev/full\" Enter");
+    EXPECT_EQ(s.run.pc->bells(), 1);
+    EXPECT_TRUE(fs::is_character_file("/dev/full"));  // written directly, never replaced
+    EXPECT_EQ(s.row(1), play_in(folder, carried_package(), "").row(1));
+}
+
+TEST(WriteDocument, AFullDiskLeavesTheOldFileAndRingsTheBell) {
+    Folder folder;
+    folder.write("keep.txt", "old contents");
+    // A child with room for only 4 KB per file stands in for a full disk.
+    pid_t child = fork();
+    if (child == 0) {
+        std::signal(SIGXFSZ, SIG_IGN);
+        rlimit limit{4096, 4096};
+        setrlimit(RLIMIT_FSIZE, &limit);
+        auto s = play_in(folder, carried_package(), "\"T\" \"keep.txt\" Enter");
+        _exit(s.run.pc->bells() == 1 ? 0 : 1);
+    }
+    int status = 0;
+    waitpid(child, &status, 0);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "the bell did not ring";
+    EXPECT_EQ(folder.read("keep.txt"), "old contents");
+    EXPECT_EQ(folder.entries(), 1u);
+}
+
+}  // namespace
+}  // namespace folivex
