@@ -152,6 +152,8 @@ TEST(Cycles, ACommandThatBringsItsLineBackRunsOncePerKey) {
         {"Z on the first page", numbered(40, {{5, "~/Z"}}), "", 0},
         // D climbs to top 3, where U brings line 2 back and its D takes the
         // view to top 3 again: that redraw is a repeat, and holds still.
+        {"a label jump to its own line", numbered(40, {{4, "~#5here ~/5"}}), "", 4},
+        {"a search that finds its own line", numbered(40, {{6, "~/{nowhere else}"}}), "", 6},
         {"D and U on one screen", numbered(40, {{2, "~/D"}, {20, "~/U"}}), "Home", 3},
     };
     for (const auto& c : cases) {
@@ -159,6 +161,19 @@ TEST(Cycles, ACommandThatBringsItsLineBackRunsOncePerKey) {
         EXPECT_TRUE(s.waiting()) << c.name;
         EXPECT_EQ(s.state().top_line, c.top_line) << c.name;
     }
+}
+
+TEST(SearchCommand, SearchesFromTheLineBelowTheTop) {
+    // The text stands in line 30 and in line 2; the view starts one line down.
+    auto found = play(doc(numbered(50, {{1, "~/{needle}"}, {2, "a needle"}, {30, "needle"}})), "");
+    EXPECT_EQ(found.state().top_line, 2);
+    EXPECT_EQ(found.row(1), "a needle");
+    EXPECT_EQ(found.state().column_offset, 0);
+    // An empty text searches nothing: each drawing of the line moves the view
+    // one line down, until the line has left the top.
+    auto empty = play(doc(numbered(50, {{1, "~/{}"}})), "");
+    EXPECT_EQ(empty.state().top_line, 2);
+    EXPECT_EQ(empty.row(1), "line 2");
 }
 
 TEST(RunCommand, PassesTheCommandTailToTheInterpreter) {
