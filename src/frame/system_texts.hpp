@@ -5,6 +5,7 @@
 
 #include <array>
 #include <cstdint>
+#include <span>
 #include <string_view>
 
 namespace folivex {
@@ -38,6 +39,11 @@ inline constexpr std::string_view initial_status_line =
 inline constexpr std::size_t help_text_size = 63;
 inline constexpr std::size_t row_digits_at = 67;     // four digits, 67 to 70
 inline constexpr std::size_t column_digits_at = 76;  // three digits, 76 to 78
+
+// A text's bytes, for the platform's print and write services.
+inline std::span<const std::uint8_t> text_bytes(std::string_view text) {
+    return {reinterpret_cast<const std::uint8_t*>(text.data()), text.size()};
+}
 
 static_assert(wrong_video_mode_message.size() == 41);
 static_assert(press_any_key_message.size() == 35);

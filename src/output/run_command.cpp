@@ -13,10 +13,6 @@ namespace {
 constexpr std::uint8_t command_screen_attribute = 0x1F;
 constexpr std::size_t comspec_window = 255;
 
-std::span<const std::uint8_t> as_bytes(std::string_view s) {
-    return {reinterpret_cast<const std::uint8_t*>(s.data()), s.size()};
-}
-
 }  // namespace
 
 std::uint16_t image_paragraphs(const DocumentPackage& package) {
@@ -70,7 +66,7 @@ std::size_t run_command(Viewer& v, std::size_t position) {
     auto interpreter = find_comspec(v.pc.environment_block());
     if (fits && interpreter)
         v.pc.execute(*interpreter, std::span<const std::uint8_t>(tail.data(), 5 + n));
-    v.pc.print_string(as_bytes(press_any_key_message));
+    v.pc.print_string(text_bytes(press_any_key_message));
     v.pc.read_key();
     return position;
 }

@@ -10,10 +10,6 @@ namespace {
 
 constexpr std::uint8_t enter = 0x0D;
 
-std::span<const std::uint8_t> as_bytes(std::string_view s) {
-    return {reinterpret_cast<const std::uint8_t*>(s.data()), s.size()};
-}
-
 std::string field_text(const InputField& field) {
     std::string name;
     for (std::size_t i = 0; i < field.max_length && field.bytes[i] != 0; ++i)
@@ -26,7 +22,7 @@ std::string field_text(const InputField& field) {
 Resume write_document(Viewer& v) {
     clear_and_draw_title(v);
     v.pc.set_cursor(2, 0);
-    v.pc.print_string(as_bytes(write_prompt));
+    v.pc.print_string(text_bytes(write_prompt));
     if (edit_field(v, v.file_name_field).character() != enter) return Resume::redraw;
 
     std::string name = field_text(v.file_name_field);

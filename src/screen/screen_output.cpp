@@ -8,10 +8,6 @@ namespace {
 
 constexpr Window text_area{first_text_row, 0, last_text_row, screen_columns - 1};
 
-std::span<const std::uint8_t> as_bytes(std::string_view s) {
-    return {reinterpret_cast<const std::uint8_t*>(s.data()), s.size()};
-}
-
 }  // namespace
 
 bool check_video_mode(Viewer& v) {
@@ -20,7 +16,7 @@ bool check_video_mode(Viewer& v) {
     v.video.video_segment = 0xB800;
     v.video.crt_status_port = 0x3DA;
     if (mode == 2 || mode == 3) return true;
-    v.pc.print_string(as_bytes(wrong_video_mode_message));
+    v.pc.print_string(text_bytes(wrong_video_mode_message));
     v.pc.end_program(0);
     return false;
 }
