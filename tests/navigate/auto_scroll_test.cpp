@@ -34,6 +34,7 @@ TEST(AutoScrollPace, StepsComeEveryPeriodThatInsAndDelSet) {
         {"Ctrl+S Ins Ins Ins wait:6", 1},
         {"Ctrl+S " + times(4, "Ins") + "wait:6", 1},  // 1 tick is the fastest
         {"Ctrl+S KP0 KP0 KP0 wait:6", 1},             // keypad 0 is Ins
+        {"Ctrl+S key:5220 key:5220 key:5220 wait:6", 1},  // scan code first, then Space
         {"Ctrl+S Del wait:70", 16},
         {"Ctrl+S KP. wait:70", 16},                   // the keypad point is Del
         {"Ctrl+S " + times(5, "Del") + "wait:1000", 256},
@@ -83,6 +84,27 @@ TEST(AutoScrollPace, EveryStartByKeyResetsThePaceToEightTicks) {
     EXPECT_EQ(run.pc().step_ticks(), (Ticks{2, 4, 6, 8, 16, 24}));
 }
 
+// A BIOS clock that stands 3 ticks before midnight when the viewer starts:
+// at 1800B0h ticks the count goes back to 0.
+class NearMidnightPc : public RecordingPc {
+public:
+    using RecordingPc::RecordingPc;
+    static constexpr std::uint32_t ticks_a_day = 0x1800B0;
+    std::uint32_t tick_count() override {
+        std::uint32_t t = RecordingPc::tick_count() + ticks_a_day - 3;
+        return t >= ticks_a_day ? t - ticks_a_day : t;
+    }
+};
+
+TEST(AutoScrollPace, MidnightEndsTheWaitThroughTheHighWord) {
+    // At 256 ticks the masked low word reads 0 before and after midnight;
+    // the high word goes from 18h to 0.
+    auto pc = std::make_unique<NearMidnightPc>(
+        testing::script_of("Ctrl+S Del Del Del Del Del wait:300"));
+    auto run = testing::run_on(std::move(pc), doc(numbered_lines(100)));
+    EXPECT_EQ(run.pc().step_ticks(), (Ticks{3, 259, 515}));
+}
+
 TEST(AutoScrollPause, SpaceStopsTheStepsAndSpaceAgainResumesOnTheNextMultiple) {
     auto package = doc(numbered_lines(200));
     struct Case {
@@ -95,6 +117,11 @@ TEST(AutoScrollPause, SpaceStopsTheStepsAndSpaceAgainResumesOnTheNextMultiple) {
         {"Ctrl+S wait:20 Space wait:30 Space wait:4", {8, 16, 24, 56, 64}},
         {"Ctrl+S Del wait:20 Space wait:30 Space wait:4", {16, 32, 64, 80}},
         {"Ctrl+S Ins Ins wait:3 Space wait:51 Space wait:4", {2, 4, 56, 58, 60}},
+        // Space is known by its character.
+        {"Ctrl+S wait:20 key:0020 wait:30 key:0020 wait:4", {8, 16, 24, 56, 64}},
+        // Resuming goes straight to the wait: Del, typed at once, is seen
+        // after the step at 56.
+        {"Ctrl+S wait:20 Space wait:30 Space Del wait:12", {8, 16, 24, 56, 64, 80}},
     };
     for (auto c : cases) {
         auto run = run_recorded(package, c.keys);

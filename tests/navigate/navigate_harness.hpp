@@ -101,14 +101,8 @@ struct RecordedRun {
     RecordingPc& pc() const { return static_cast<RecordingPc&>(*screen.run.pc); }
 };
 
-// Runs the viewer with a key script until it ends or the script is used up;
-// `prepare` may set up the PC (its character actions) before the start.
-inline RecordedRun run_recorded(const DocumentPackage& package, const std::string& keys,
-                                const std::function<void(RecordingPc&)>& prepare = {}) {
-    auto script = parse_key_script(keys);
-    EXPECT_TRUE(script) << script.error;
-    auto pc = std::make_unique<RecordingPc>(script ? *script.value : KeyScript{});
-    if (prepare) prepare(*pc);
+// Runs the viewer on a recording PC until it ends or its key script is used up.
+inline RecordedRun run_on(std::unique_ptr<RecordingPc> pc, const DocumentPackage& package) {
     HeadlessRun run;
     {
         Viewer v(*pc, package);
@@ -124,6 +118,21 @@ inline RecordedRun run_recorded(const DocumentPackage& package, const std::strin
     }
     run.pc = std::move(pc);
     return {Screen{std::move(run)}};
+}
+
+inline KeyScript script_of(const std::string& keys) {
+    auto script = parse_key_script(keys);
+    EXPECT_TRUE(script) << script.error;
+    return script ? *script.value : KeyScript{};
+}
+
+// The same with a key script; `prepare` may set up the PC (its character
+// actions) before the start.
+inline RecordedRun run_recorded(const DocumentPackage& package, const std::string& keys,
+                                const std::function<void(RecordingPc&)>& prepare = {}) {
+    auto pc = std::make_unique<RecordingPc>(script_of(keys));
+    if (prepare) prepare(*pc);
+    return run_on(std::move(pc), package);
 }
 
 // The video memory after a full redraw and status update at the view given,
