@@ -225,10 +225,41 @@ TEST(SidewaysShift, StepsFromAnOffsetThatALabelJumpLeft) {
     };
     for (auto c : cases) {
         DrivenViewer left(package, 0, c.from), right(package, 0, c.from);
+        EXPECT_EQ(left.v.view.column_offset, c.from);
         EXPECT_EQ(shift_left(left.v), Resume::redraw);
         EXPECT_EQ(left.v.view.column_offset, c.after_left) << c.from;
         EXPECT_EQ(shift_right(right.v), Resume::redraw);
         EXPECT_EQ(right.v.view.column_offset, c.after_right) << c.from;
+    }
+}
+
+// A label jump may leave an offset beyond 32767, which reads as a negative
+// word. The shifts add and subtract in 16 bits and compare what comes out.
+TEST(SidewaysShift, WrapsInSixteenBitsNearTheEndOfTheSignedRange) {
+    std::string line;
+    for (int i = 0; i < 41000; ++i) line += static_cast<char>('A' + i / 20 % 26);
+    auto package = doc(line + "\n");
+    struct Case {
+        int from;  // as the label jump left it, unsigned
+        bool right;
+        int to;    // unsigned
+    } cases[] = {
+        {32747, true, 1020},   // 32767 fits: above 1020
+        {32760, true, 32780},  // 32780 is negative as a word: not above 1020
+        {32770, true, 32790},
+        {32770, false, 32750}, // 32750 is positive as a word: not below 0
+        {32800, false, 0},     // 32780 is negative as a word
+        {40000, true, 40020},
+        {40000, false, 0},
+    };
+    for (auto c : cases) {
+        DrivenViewer d(package, 0, static_cast<std::int16_t>(c.from));
+        EXPECT_EQ((c.right ? shift_right : shift_left)(d.v), Resume::redraw);
+        EXPECT_EQ(static_cast<std::uint16_t>(d.v.view.column_offset), c.to)
+            << c.from << (c.right ? " Right" : " Left");
+        // The row shows the line from there on, as the unsigned count skips.
+        redraw_screen(d.v);
+        EXPECT_EQ(d.pc.character_at(1, 0), line[c.to]) << c.from << (c.right ? " Right" : " Left");
     }
 }
 
