@@ -60,20 +60,21 @@ TEST(AutoScrollPace, AChangeOfPaceAppliesFromTheNextWait) {
     struct Case {
         const char* keys;
         Ticks steps;
+        std::int16_t top_line;
     } cases[] = {
         // Ins comes at tick 17 and is seen after the step at 24.
-        {"Ctrl+S wait:17 Ins wait:12", {8, 16, 24, 28, 32}},
+        {"Ctrl+S wait:17 Ins wait:12", {8, 16, 24, 28, 32}, 5},
         // Del at tick 17: after the step at 24 the next multiple of 16 is 32.
-        {"Ctrl+S wait:17 Del wait:20", {8, 16, 24, 32, 48}},
-        // A key pressed during a long wait is seen only after the step that ends it.
-        {"Ctrl+S Del Del Del Del Del wait:10 PgDn", {256}},
+        {"Ctrl+S wait:17 Del wait:20", {8, 16, 24, 32, 48}, 5},
+        // A key pressed during a long wait is seen only after the step that
+        // ends it: one line moves, then PgDn pages.
+        {"Ctrl+S Del Del Del Del Del wait:10 PgDn", {256}, 24},
     };
     for (auto c : cases) {
         auto run = run_recorded(package, c.keys);
         EXPECT_EQ(run.pc().step_ticks(), c.steps) << c.keys;
+        EXPECT_EQ(run.screen.state().top_line, c.top_line) << c.keys;
     }
-    auto run = run_recorded(package, "Ctrl+S Del Del Del Del Del wait:10 PgDn");
-    EXPECT_EQ(run.screen.state().top_line, 24);  // one line moved, then the page
 }
 
 TEST(AutoScrollPace, EveryStartByKeyResetsThePaceToEightTicks) {
@@ -111,11 +112,12 @@ TEST(AutoScrollPause, SpaceStopsTheStepsAndSpaceAgainResumesOnTheNextMultiple) {
         const char* keys;
         Ticks steps;
     } cases[] = {
-        // Paused after the step at 24 (Space at tick 20), resumed at tick 54.
-        // At 16 ticks: paused at 32, resumed at 62.
-        // At 2 ticks: paused at 4, resumed at 55.
+        // Space comes at tick 20 and pauses after the step at 24; the second
+        // comes at tick 54, and the next step at 56.
         {"Ctrl+S wait:20 Space wait:30 Space wait:4", {8, 16, 24, 56, 64}},
+        // At 16 ticks: paused after 32, resumed at 62.
         {"Ctrl+S Del wait:20 Space wait:30 Space wait:4", {16, 32, 64, 80}},
+        // At 2 ticks: paused after 4, resumed at 55.
         {"Ctrl+S Ins Ins wait:3 Space wait:51 Space wait:4", {2, 4, 56, 58, 60}},
         // Space is known by its character.
         {"Ctrl+S wait:20 key:0020 wait:30 key:0020 wait:4", {8, 16, 24, 56, 64}},
@@ -139,18 +141,17 @@ TEST(AutoScrollEnd, AnyOtherKeyEndsTheRunAndThenActs) {
         const char* keys;
         std::int16_t top_line;
         const char* row;  // the status row's Row digits
-        bool ended;
         std::uint8_t direct_video;
     } cases[] = {
-        {"Ctrl+S wait:20 PgDn", 26, "0027", false, 0},
-        {"Ctrl+S wait:20 Up", 2, "0003", false, 0},
-        {"Ctrl+S wait:20 Enter", 3, "0004", false, 0},  // maps to nothing: dropped
-        {"Ctrl+S wait:20 \"S\"", 3, "0004", false, 1},   // switches the output path
-        {"Ctrl+S wait:20 Ctrl+S wait:10", 4, "0004", false, 0},  // a new run: one step at 32
-        {"PgDn \"U\" wait:20 Down", 21, "0022", false, 0},
-        {"Ctrl+S wait:20 Space wait:10 PgDn", 26, "0027", false, 0},  // during the pause
-        {"Ctrl+S wait:20 Space wait:10 Ins", 3, "0004", false, 0},    // not Ins there
-        {"Ctrl+S wait:20 Space wait:10 Del", 3, "0004", false, 0},
+        {"Ctrl+S wait:20 PgDn", 26, "0027", 0},
+        {"Ctrl+S wait:20 Up", 2, "0003", 0},
+        {"Ctrl+S wait:20 Enter", 3, "0004", 0},  // maps to nothing: dropped
+        {"Ctrl+S wait:20 \"S\"", 3, "0004", 1},   // switches the output path
+        {"Ctrl+S wait:20 Ctrl+S wait:10", 4, "0004", 0},  // a new run: one step at 32
+        {"PgDn \"U\" wait:20 Down", 21, "0022", 0},
+        {"Ctrl+S wait:20 Space wait:10 PgDn", 26, "0027", 0},  // during the pause
+        {"Ctrl+S wait:20 Space wait:10 Ins", 3, "0004", 0},    // not Ins there
+        {"Ctrl+S wait:20 Space wait:10 Del", 3, "0004", 0},
     };
     for (auto c : cases) {
         auto run = run_recorded(package, c.keys);
@@ -186,7 +187,7 @@ TEST(AutoScrollEnd, AtTheEndsOfTheDocument) {
     EXPECT_EQ(back.pc().count(Op::down), 3u);
     EXPECT_EQ(back.screen.state().top_line, 0);
     EXPECT_EQ(back.screen.status().substr(63), "Row=0001,Col=001");
-    EXPECT_EQ(back.pc().status_draw_ticks.back(), 32u);  // the wait before the step that found 0
+    EXPECT_EQ(back.pc().status_draw_ticks.back(), 32u);  // the step due at 32 found line 0
     EXPECT_EQ(back.screen.state().scroll_request, scroll_none);
     EXPECT_TRUE(back.screen.run.pc->video_memory() == redrawn_at(package, 0, 0));
     // U at the top ends after one wait, without a step.

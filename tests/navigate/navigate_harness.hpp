@@ -7,6 +7,7 @@
 // gives at a chosen view, to compare one-line scrolls against.
 #pragma once
 
+#include <array>
 #include <functional>
 #include <map>
 #include <memory>
