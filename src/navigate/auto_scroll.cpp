@@ -88,14 +88,14 @@ Resume auto_scroll(Viewer& v, ScrollDirection direction) {
     for (;;) {
         if (test_keys(v, tick_mask) == KeyTest::end_run) {
             v.view.scroll_request = scroll_none;
-            return Resume::status_update;  // whose head reads the key
+            return Resume::status_update;  // the loop head then reads the key
         }
         wait_for_tick(v, tick_mask);
         Drawing step;
         if (direction == ScrollDirection::forward) {
             step = scroll_forward_one(v);
         } else {
-            if (v.view.top_line == 0) return Resume::status_update;
+            if (v.view.top_line == 0) return Resume::status_update;  // at the start
             step = scroll_back_one(v);
         }
         if (step) return *step;  // a command on the new line abandoned the step
