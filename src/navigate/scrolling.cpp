@@ -10,7 +10,11 @@ namespace {
 // The highest top line that still fills the text area.
 int last_full_page(const Viewer& v) { return v.line_entries() - 24; }
 
-void set_top_line(Viewer& v, int line) { v.view.top_line = static_cast<std::int16_t>(line); }
+// Sums are taken in the machine's 16 bits and compared as they come out: an
+// offset that a label jump left near 32767 wraps when it is shifted.
+std::int16_t word(int value) { return static_cast<std::int16_t>(value); }
+
+void set_top_line(Viewer& v, int line) { v.view.top_line = word(line); }
 
 }  // namespace
 
@@ -24,14 +28,14 @@ void clamp_top_line(Viewer& v) {
 }
 
 Resume shift_left(Viewer& v) {
-    int offset = v.view.column_offset - shift_step;
-    v.view.column_offset = static_cast<std::int16_t>(offset < 0 ? 0 : offset);
+    std::int16_t offset = word(v.view.column_offset - shift_step);
+    v.view.column_offset = offset < 0 ? std::int16_t{0} : offset;
     return Resume::redraw;
 }
 
 Resume shift_right(Viewer& v) {
-    int offset = v.view.column_offset + shift_step;
-    v.view.column_offset = static_cast<std::int16_t>(offset > largest_shift ? largest_shift : offset);
+    std::int16_t offset = word(v.view.column_offset + shift_step);
+    v.view.column_offset = offset > largest_shift ? std::int16_t{largest_shift} : offset;
     return Resume::redraw;
 }
 
