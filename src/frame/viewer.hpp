@@ -76,14 +76,11 @@ struct Viewer {
     std::size_t line_start(std::size_t i) const { return package.line_table[i]; }
     std::uint16_t line_entries() const { return package.line_entries(); }
     // The text byte at a position; past the end a CR, as if one more line
-    // ended there, so no scan can leave the text. Such reads are counted:
-    // every line ends in CR LF, so a sound scan never makes one.
+    // ended there, so no scan can leave the text. Every read of the text
+    // goes through here.
     std::uint8_t text_byte(std::size_t position) const {
-        if (position < package.text.size()) return package.text[position];
-        ++reads_past_end;
-        return 0x0D;
+        return position < package.text.size() ? package.text[position] : 0x0D;
     }
-    mutable std::size_t reads_past_end = 0;
 };
 
 }  // namespace folivex

@@ -43,7 +43,11 @@ public:
     const std::vector<ProgramRun>& runs() const { return runs_; }
     int bells() const { return bells_; }
     bool interrupts_enabled() const { return interrupts_enabled_; }
-    std::uint32_t ticks() const { return static_cast<std::uint32_t>(clock_ / clock_units_per_tick); }
+    // The BIOS count goes back to 0 at midnight, after 1800B0h ticks.
+    static constexpr std::uint64_t ticks_per_day = 0x1800B0;
+    std::uint32_t ticks() const {
+        return static_cast<std::uint32_t>(clock_ / clock_units_per_tick % ticks_per_day);
+    }
     void set_environment(const std::string& entries);  // "A=1\0B=2\0", the block's final zero added
     // File names are taken relative to this folder (the working directory
     // when empty).

@@ -152,6 +152,8 @@ TEST(Cycles, ACommandThatBringsItsLineBackRunsOncePerKey) {
         {"Z on the first page", numbered(40, {{5, "~/Z"}}), "", 0},
         // D climbs to top 3, where U brings line 2 back and its D takes the
         // view to top 3 again: that redraw is a repeat, and holds still.
+        {"S at the end", numbered(30, {{29, "~/S"}}), "End", 7},
+        {"B at the top", numbered(30, {{1, "~/B"}}), "wait:40", 0},
         {"a label jump to its own line", numbered(40, {{4, "~#5here ~/5"}}), "", 4},
         {"a search that finds its own line", numbered(40, {{6, "~/{nowhere else}"}}), "", 6},
         {"D and U on one screen", numbered(40, {{2, "~/D"}, {20, "~/U"}}), "Home", 3},
@@ -161,6 +163,30 @@ TEST(Cycles, ACommandThatBringsItsLineBackRunsOncePerKey) {
         EXPECT_TRUE(s.waiting()) << c.name;
         EXPECT_EQ(s.state().top_line, c.top_line) << c.name;
     }
+}
+
+TEST(AutoScrollCommands, StartTurnAndEndRuns) {
+    // S on the first page starts a forward run: ten lines in 80 ticks.
+    auto s = play(doc(numbered(60, {{2, "~/S"}})), "wait:80");
+    EXPECT_EQ(s.state().top_line, 10);
+    EXPECT_EQ(s.state().scroll_request, scroll_forward);
+    // A forward run turned back by a B coming into view on row 23, at the
+    // eighth step; the backward run then starts from the loop head.
+    auto b = play(doc(numbered(60, {{30, "~/B"}})), "Ctrl+S wait:80");
+    EXPECT_EQ(b.state().scroll_request, scroll_backward);
+    EXPECT_EQ(b.state().top_line, 6);
+    // Z ends a run with a jump to the top.
+    auto z = play(doc(numbered(60, {{26, "~/Z"}})), "Ctrl+S wait:40");
+    EXPECT_EQ(z.state().top_line, 0);
+    EXPECT_EQ(z.state().scroll_request, scroll_none);
+    // D met during a run ends it and climbs out of view at the top.
+    auto d = play(doc(numbered(60, {{25, "~/D"}})), "Ctrl+S wait:24");
+    EXPECT_EQ(d.state().top_line, 26);
+    EXPECT_EQ(d.row(1), "line 26");
+    // Q met during a run takes effect when a key ends the run.
+    auto q = play(doc(numbered(60, {{24, "~/Q"}})), "Ctrl+S wait:40 PgDn");
+    EXPECT_TRUE(q.ended());
+    EXPECT_EQ(q.state().top_line, 5);
 }
 
 TEST(SearchCommand, SearchesFromTheLineBelowTheTop) {

@@ -1,0 +1,90 @@
+// Random documents full of markup, driven by random keys: the viewer must
+// never get stuck and never write past a field. Reads of the text are bounded
+// where they are made; the sanitizer build checks every other access.
+#include <gtest/gtest.h>
+
+#include <random>
+
+#include "frame/command_loop.hpp"
+#include "play.hpp"
+
+namespace folivex {
+namespace {
+
+std::string random_line(std::mt19937& random) {
+    static const char* const pieces[] = {
+        "~~", "~{", "~}", "{", "}", "~#", "~#1", "~#5", "~1E", "~4", "~a", "~G", "~",
+        "~/", "~/U", "~/D", "~/T", "~/S", "~/B", "~/Z", "~/Q", "~/O", "~/N", "~/P", "~/R",
+        "~/W", "~/F", "~/H", "~/X", "~/{", "~/1", "~/5", "~/0", "~/q", "{DIR}", "{}", "{x",
+        "text", " ", "abc", "\x01", "\xFE", "~/F{help}", "~/H{title}", "~/X{cmd}", "~/{text}",
+    };
+    constexpr int count = sizeof pieces / sizeof *pieces;
+    std::string line;
+    int n = static_cast<int>(random() % 12);
+    for (int i = 0; i < n; ++i) {
+        // Now and then a long run, to reach past the 80th column.
+        if (random() % 20 == 0) line += std::string(random() % 90, 'w');
+        line += pieces[random() % count];
+    }
+    return line;
+}
+
+std::string random_keys(std::mt19937& random) {
+    static const char* const keys[] = {
+        "PgDn", "PgUp", "Down", "Up", "Left", "Right", "Home", "End", "F1", "F5", "F10",
+        "Ctrl+S", "Alt+S", "\"U\"", "\"F\"", "\"C\"", "\"N\"", "\"T\"", "\"S\"", "Ins", "Del",
+        "Space", "Enter", "Backspace", "\"text\"", "\"12\"", "KP4", "Tab", "wait:3", "wait:20",
+        "\"x\"", "Esc",
+    };
+    constexpr int count = sizeof keys / sizeof *keys;
+    std::string script;
+    int n = static_cast<int>(random() % 30);
+    for (int i = 0; i < n; ++i) {
+        const char* key = keys[random() % count];
+        // Esc ends the program; let it come rarely, and never ask for a file.
+        if (std::string(key) == "Esc" && random() % 4) continue;
+        if (std::string(key) == "\"T\"") {
+            script += "\"T\" Esc ";
+            continue;
+        }
+        script += key;
+        script += ' ';
+    }
+    return script;
+}
+
+bool field_is_sound(const InputField& field) {
+    for (std::size_t i = field.max_length; i < field.bytes.size(); ++i)
+        if (field.bytes[i] != 0) return false;
+    return true;
+}
+
+TEST(RandomDocuments, NeverGetStuckOrLeaveTheirBuffers) {
+    std::mt19937 random(20261220);
+    int ended = 0;
+    for (int round = 0; round < 3000; ++round) {
+        std::string text;
+        int lines = 1 + static_cast<int>(random() % 60);
+        for (int i = 0; i < lines; ++i) text += random_line(random) + "\n";
+        std::string keys = random_keys(random);
+        auto package = testing::doc(text);
+        VirtualPc pc(*parse_key_script(keys).value);
+        Viewer v(pc, package);
+        bool stuck = false;
+        try {
+            start_viewer(v);
+            ++ended;
+        } catch (const MachineStopped& stop) {
+            stuck = stop.stuck;
+        }
+        ASSERT_FALSE(stuck) << "round " << round << "\n" << text << "keys: " << keys;
+        ASSERT_TRUE(field_is_sound(v.search_field) && field_is_sound(v.line_number_field) &&
+                    field_is_sound(v.file_name_field))
+            << "round " << round;
+        ASSERT_TRUE(pc.interrupts_enabled());
+    }
+    EXPECT_GT(ended, 0);  // the quit commands and Esc were reached
+}
+
+}  // namespace
+}  // namespace folivex
