@@ -125,6 +125,19 @@ TEST(Requests, AreTakenAtTheLoopHeadAfterTheDrawing) {
     EXPECT_EQ(locked_esc.state().direct_video, 1);  // the S toggle works while locked
 }
 
+TEST(Requests, ALabelGoesBeforeAScrollRequestAndLockedFunctionKeysStillJump) {
+    auto package = doc(numbered(60, {{2, "~/S~/9"}, {40, "here ~#9 nine"}}));
+    auto s = play(package, "");
+    EXPECT_EQ(s.state().top_line, 40);
+    EXPECT_EQ(s.state().column_offset, 5);
+    EXPECT_EQ(s.state().scroll_request, scroll_none);  // dropped with the jump
+    EXPECT_EQ(s.row(1), " nine");  // the view begins at the label, which takes no column
+    auto f9 = play(doc(numbered(60, {{40, "here ~#9 nine"}})), "F9");
+    EXPECT_EQ(f9.run.pc->video_memory(), s.run.pc->video_memory());
+    auto locked = play(doc(numbered(60, {{1, "~/P"}, {40, "~#1one"}})), "PgDn F1");
+    EXPECT_EQ(locked.state().top_line, 40);
+}
+
 TEST(ScrollCommands, DClimbsAndUDescendsOneLinePerDrawing) {
     auto d = play(doc(numbered(60, {{10, "~/D"}})), "");
     EXPECT_EQ(d.state().top_line, 11);
