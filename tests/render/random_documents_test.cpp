@@ -3,6 +3,9 @@
 // where they are made; the sanitizer build checks every other access.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <filesystem>
 #include <random>
 
 #include "frame/command_loop.hpp"
@@ -60,6 +63,10 @@ bool field_is_sound(const InputField& field) {
 }
 
 TEST(RandomDocuments, NeverGetStuckOrLeaveTheirBuffers) {
+    // Keys may still reach the T prompt (a pause can take its Esc): whatever
+    // is written goes to a folder of the test's own.
+    char folder[] = "/tmp/folivex_random_XXXXXX";
+    ASSERT_NE(::mkdtemp(folder), nullptr);
     std::mt19937 random(20261220);
     int ended = 0;
     for (int round = 0; round < 3000; ++round) {
@@ -69,6 +76,7 @@ TEST(RandomDocuments, NeverGetStuckOrLeaveTheirBuffers) {
         std::string keys = random_keys(random);
         auto package = testing::doc(text);
         VirtualPc pc(*parse_key_script(keys).value);
+        pc.set_folder(folder);
         Viewer v(pc, package);
         bool stuck = false;
         try {
@@ -84,6 +92,7 @@ TEST(RandomDocuments, NeverGetStuckOrLeaveTheirBuffers) {
         ASSERT_TRUE(pc.interrupts_enabled());
     }
     EXPECT_GT(ended, 0);  // the quit commands and Esc were reached
+    std::filesystem::remove_all(folder);
 }
 
 }  // namespace
