@@ -180,18 +180,17 @@ void TerminalPc::keys_arrived(const std::vector<KeyEvent>& keys) {
 }
 
 void TerminalPc::take_input(int timeout_ms) {
-    pollfd fds[2] = {{connection_.input, POLLIN, 0}, {connection_.signals, POLLIN, 0}};
+    pollfd fds[2] = {{hung_up_ ? -1 : connection_.input, POLLIN, 0}, {connection_.signals, POLLIN, 0}};
     if (::poll(fds, 2, timeout_ms) < 0 && errno != EINTR) stopped_ = true;
 
     bool resized = false;
     if (fds[1].revents & POLLIN) {
         char bytes[64];
-        ssize_t n;
-        while ((n = ::read(connection_.signals, bytes, sizeof bytes)) > 0)
-            for (ssize_t i = 0; i < n; ++i) {
-                if (bytes[i] == stop_signal_byte) stopped_ = true;
-                if (bytes[i] == resize_signal_byte) resized = true;
-            }
+        ssize_t n = ::read(connection_.signals, bytes, sizeof bytes);
+        for (ssize_t i = 0; i < n; ++i) {
+            if (bytes[i] == stop_signal_byte) stopped_ = true;
+            if (bytes[i] == resize_signal_byte) resized = true;
+        }
     }
     if (fds[0].revents & (POLLIN | POLLHUP | POLLERR)) {
         std::uint8_t bytes[4096];
@@ -199,7 +198,7 @@ void TerminalPc::take_input(int timeout_ms) {
         if (n > 0)
             keys_arrived(decoder_.feed({bytes, static_cast<std::size_t>(n)}, now() / 1000));
         else if (n == 0 || (errno != EINTR && errno != EAGAIN))
-            stopped_ = true;  // the terminal has hung up
+            hung_up_ = true;
     }
     keys_arrived(decoder_.time_passed(now() / 1000));
 
@@ -210,7 +209,10 @@ void TerminalPc::take_input(int timeout_ms) {
             dirty_ = true;
         }
     }
-    if (stopped_ || output_lost_) throw MachineStopped{};
+    // A signal or a lost screen stops the machine at once; a terminal that
+    // has hung up, once the keys it sent before are read.
+    bool keys_left = !buffer_.empty() || !typed_ahead_.empty() || decoder_.deadline();
+    if (stopped_ || output_lost_ || (hung_up_ && !keys_left)) throw MachineStopped{};
 }
 
 void TerminalPc::wait(std::optional<Microseconds> until) {

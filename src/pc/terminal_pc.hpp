@@ -104,6 +104,7 @@ private:
     bool blink_shown_ = true;
     bool output_lost_ = false;
     bool stopped_ = false;
+    bool hung_up_ = false;
 
     std::uint64_t writes_ = 0;
     Poll last_poll_ = Poll::other;

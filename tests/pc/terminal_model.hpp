@@ -2,14 +2,18 @@
 // xterm-like terminal is sent (the capability strings of xterm_capabilities)
 // and keeps what each cell shows, where the cursor is, and how often a byte
 // it does not understand came. Writing past the last column wraps as xterm
-// does, so a cursor placed wrongly shows in the cells.
+// does, so a cursor placed wrongly shows in the cells. expect_shows checks
+// one cell against the PC cell it should show.
 #pragma once
+
+#include <gtest/gtest.h>
 
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "pc/terminal_capabilities.hpp"
+#include "pc/code_page_437.hpp"
 #include "pc/terminal_screen.hpp"
 
 namespace folivex::testing {
@@ -273,5 +277,34 @@ private:
     bool cursor_visible_ = true;
     int not_understood_ = 0;
 };
+
+// What a terminal cell should show for a PC cell, in the model's terms.
+inline void expect_shows(const ModelCell& got, std::uint8_t character, std::uint8_t attribute,
+                  TerminalColours colours, bool monochrome, const std::string& where) {
+    constexpr int terminal_order[8] = {0, 4, 2, 6, 1, 5, 3, 7};
+    std::uint8_t shown = character == 0 ? ' ' : character;
+    bool underline = false, reverse = false, bold = false;
+    int foreground = ModelCell::default_colour, background = ModelCell::default_colour;
+    if (monochrome) {
+        int kind = attribute & 0x77;
+        if (kind == 0) shown = ' ';
+        reverse = kind == 0x70;
+        underline = !reverse && (kind & 7) == 1;
+        bold = attribute & 8;
+    } else {
+        int fg = attribute & 15, bg = attribute >> 4 & 7;
+        foreground = terminal_order[fg & 7] + (colours == TerminalColours::eight ? 0 : fg & 8);
+        bold = colours == TerminalColours::eight && (fg & 8);
+        background = terminal_order[bg];
+    }
+    EXPECT_EQ(got.glyph, glyph_utf8(shown)) << where;
+    EXPECT_EQ(got.background, background) << where;
+    EXPECT_EQ(got.underline, underline) << where;
+    EXPECT_EQ(got.reverse, reverse) << where;
+    if (shown != ' ' || underline || reverse) {
+        EXPECT_EQ(got.foreground, foreground) << where;
+        EXPECT_EQ(got.bold, bold) << where;
+    }
+}
 
 }  // namespace folivex::testing

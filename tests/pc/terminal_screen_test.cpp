@@ -10,6 +10,7 @@
 namespace folivex {
 namespace {
 
+using testing::expect_shows;
 using testing::ModelCell;
 using testing::TerminalModel;
 using testing::xterm_capabilities;
@@ -198,35 +199,6 @@ TEST(TerminalScreen, DrawsEverythingAgainAfterAResize) {
             EXPECT_EQ(fresh.at(r, c).glyph, inside ? "r" : " ") << r << ' ' << c;
             EXPECT_EQ(fresh.at(r, c).background, inside ? 2 : ModelCell::default_colour);
         }
-}
-
-// What a terminal cell should show for a PC cell, in the model's terms.
-void expect_shows(const ModelCell& got, std::uint8_t character, std::uint8_t attribute,
-                  TerminalColours colours, bool monochrome, const std::string& where) {
-    constexpr int terminal_order[8] = {0, 4, 2, 6, 1, 5, 3, 7};
-    std::uint8_t shown = character == 0 ? ' ' : character;
-    bool underline = false, reverse = false, bold = false;
-    int foreground = ModelCell::default_colour, background = ModelCell::default_colour;
-    if (monochrome) {
-        int kind = attribute & 0x77;
-        if (kind == 0) shown = ' ';
-        reverse = kind == 0x70;
-        underline = !reverse && (kind & 7) == 1;
-        bold = attribute & 8;
-    } else {
-        int fg = attribute & 15, bg = attribute >> 4 & 7;
-        foreground = terminal_order[fg & 7] + (colours == TerminalColours::eight ? 0 : fg & 8);
-        bold = colours == TerminalColours::eight && (fg & 8);
-        background = terminal_order[bg];
-    }
-    EXPECT_EQ(got.glyph, glyph_utf8(shown)) << where;
-    EXPECT_EQ(got.background, background) << where;
-    EXPECT_EQ(got.underline, underline) << where;
-    EXPECT_EQ(got.reverse, reverse) << where;
-    if (shown != ' ' || underline || reverse) {
-        EXPECT_EQ(got.foreground, foreground) << where;
-        EXPECT_EQ(got.bold, bold) << where;
-    }
 }
 
 // Random writes and scrolls, on terminals with and without background
