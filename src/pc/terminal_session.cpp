@@ -94,8 +94,11 @@ void TerminalSession::catch_signals() {
         signal_pipe_ = -1;
     });
 
+    // A signal that the program was started with ignored (SIGHUP under
+    // nohup, SIGINT in a background job) stays ignored.
     auto install = [this](int signal_number, void (*handler)(int)) {
         struct sigaction action {}, old{};
+        if (::sigaction(signal_number, nullptr, &old) != 0 || old.sa_handler == SIG_IGN) return;
         action.sa_handler = handler;
         sigemptyset(&action.sa_mask);
         action.sa_flags = SA_RESTART;
