@@ -79,7 +79,7 @@ int view(const Arguments& args) {
 
     bool stuck = false;
     std::string failure;
-    TerminalSession session(keyboard.fd, output, *caps);
+    TerminalSession session(keyboard.fd, output, *caps, size.ws_row);
     TerminalPc pc({keyboard.fd, output, session.signal_pipe()}, mode, *caps,
                   {size.ws_row, size.ws_col});
     Viewer viewer(pc, *package.value);

@@ -44,6 +44,22 @@ Look normalised(Look l) {
     return l;
 }
 
+// Renditions as one SGR sequence where they are all plain ones:
+// ESC [ 1 m ESC [ 97 m becomes ESC [ 1 ; 97 m.
+std::string merged_renditions(const std::string& s) {
+    std::string parameters;
+    std::size_t i = 0;
+    while (i < s.size()) {
+        if (s.compare(i, 2, "\x1b[") != 0) return s;
+        std::size_t end = s.find_first_not_of("0123456789;", i + 2);
+        if (end == std::string::npos || s[end] != 'm' || end == i + 2) return s;
+        if (!parameters.empty()) parameters += ';';
+        parameters.append(s, i + 2, end - i - 2);
+        i = end + 1;
+    }
+    return parameters.empty() ? s : "\x1b[" + parameters + "m";
+}
+
 // A look that no cell has: the shadow of a terminal whose contents are not
 // known.
 constexpr Look unknown_look{0x00, 0, 0, true, true, true};
@@ -58,6 +74,7 @@ TerminalScreen::TerminalScreen(TerminalCapabilities caps, bool monochrome, int t
       terminal_columns_(terminal_columns),
       corner_scrolls_(caps_.wraps_at_last_column() && caps_.rmam.empty()),
       shadow_(rows * columns) {
+    region_bottom_ = terminal_rows - 1;
     for (int c = 0; c < 16; ++c) {
         foreground_strings_.push_back(colour_string(true, static_cast<std::uint8_t>(c)));
         background_strings_.push_back(colour_string(false, static_cast<std::uint8_t>(c)));
@@ -68,6 +85,7 @@ void TerminalScreen::resize(int terminal_rows, int terminal_columns) {
     terminal_rows_ = terminal_rows;
     terminal_columns_ = terminal_columns;
     clear_pending_ = true;
+    region_top_ = region_bottom_ = -1;  // not known: set again at the clear
 }
 
 int TerminalScreen::shown_rows() const { return std::clamp(terminal_rows_, 0, rows); }
@@ -123,7 +141,7 @@ void TerminalScreen::reset_pen() {
     pen_known_ = true;
 }
 
-void TerminalScreen::set_pen(const Look& want) {
+void TerminalScreen::set_pen(const Look& want, std::uint8_t next_foreground) {
     bool bold_matters = !want.blank();
     if (!pen_known_ || (bold_matters && pen_.bold && !want.bold) ||
         (pen_.underline && !want.underline) || (pen_.reverse && !want.reverse) ||
@@ -131,26 +149,27 @@ void TerminalScreen::set_pen(const Look& want) {
          bold_matters) ||
         (want.background == Look::default_colour && pen_.background != Look::default_colour))
         reset_pen();
-    if (want.bold && !pen_.bold) {
-        out_ += caps_.bold;
-        pen_.bold = true;
+    std::string changes;
+    if (want.bold && !pen_.bold) changes += caps_.bold;
+    if (want.underline && !pen_.underline) changes += caps_.smul;
+    if (want.reverse && !pen_.reverse) changes += caps_.rev;
+    if (want.foreground < 16 && want.foreground != pen_.foreground)
+        changes += foreground_strings_[want.foreground];
+    if (want.background < 16 && want.background != pen_.background)
+        changes += background_strings_[want.background];
+    // A blank shows no foreground; when the rendition changes anyway, the
+    // one that comes next is set in the same sequence.
+    if (want.blank() && !changes.empty() && next_foreground < 16 &&
+        next_foreground != pen_.foreground) {
+        changes = foreground_strings_[next_foreground] + changes;
+        pen_.foreground = next_foreground;
     }
-    if (want.underline && !pen_.underline) {
-        out_ += caps_.smul;
-        pen_.underline = true;
-    }
-    if (want.reverse && !pen_.reverse) {
-        out_ += caps_.rev;
-        pen_.reverse = true;
-    }
-    if (want.foreground < 16 && want.foreground != pen_.foreground) {
-        out_ += foreground_strings_[want.foreground];
-        pen_.foreground = want.foreground;
-    }
-    if (want.background < 16 && want.background != pen_.background) {
-        out_ += background_strings_[want.background];
-        pen_.background = want.background;
-    }
+    pen_.bold = pen_.bold || want.bold;
+    pen_.underline = pen_.underline || want.underline;
+    pen_.reverse = pen_.reverse || want.reverse;
+    if (want.foreground < 16) pen_.foreground = want.foreground;
+    if (want.background < 16) pen_.background = want.background;
+    out_ += merged_renditions(changes);
 }
 
 // Whether a character written with the pen as it is looks like this.
@@ -173,16 +192,33 @@ std::string TerminalScreen::move_string(int row, int column) const {
     auto consider = [&](const std::string& s) {
         if (!s.empty() && s.size() < best.size()) best = s;
     };
-    if (cursor_row_ == row && cursor_column_ >= 0) {
-        if (column == 0) consider(caps_.cr);
-        consider(with_parameters(caps_.hpa, column));
-        if (column > cursor_column_)
-            consider(with_parameters(caps_.cuf, column - cursor_column_));
-    }
-    if (cursor_row_ >= 0 && cursor_column_ >= 0 && row == cursor_row_ + 1 && column == 0 &&
-        !caps_.cr.empty() && !caps_.cud1.empty())
-        consider(caps_.cr + caps_.cud1);
+    // Within the row, from `from`.
+    auto across = [&](int from) {
+        if (column == 0) return caps_.cr;
+        std::string s = with_parameters(caps_.hpa, column);
+        if (column > from) {
+            std::string right = with_parameters(caps_.cuf, column - from);
+            if (s.empty() || (!right.empty() && right.size() < s.size())) s = right;
+        }
+        return s;
+    };
+    if (cursor_row_ == row && cursor_column_ >= 0) consider(across(cursor_column_));
+    if (std::string down = line_feeds_to(row); !down.empty())
+        consider(column == 0 ? down : down + across(0));
     return best;
+}
+
+// A carriage return and line feeds that take the cursor to the start of
+// `row` below it, or nothing: not past the foot of the scroll region, where
+// a line feed would scroll.
+std::string TerminalScreen::line_feeds_to(int row) const {
+    if (cursor_row_ < 0 || cursor_column_ < 0 || row <= cursor_row_ || row - cursor_row_ > 4 ||
+        caps_.cr.empty() || caps_.cud1.empty())
+        return {};
+    if (cursor_row_ <= region_bottom_ && row > region_bottom_) return {};
+    std::string s = caps_.cr;
+    for (int r = cursor_row_; r < row; ++r) s += caps_.cud1;
+    return s;
 }
 
 void TerminalScreen::move_to(int row, int column) {
@@ -193,11 +229,11 @@ void TerminalScreen::move_to(int row, int column) {
 
 // Cells.
 
-void TerminalScreen::put(int row, int column, const Look& l) {
+void TerminalScreen::put(int row, int column, const Look& l, std::uint8_t next_foreground) {
     // On a terminal that wraps at once, the bottom-right cell is left alone.
     if (corner_scrolls_ && row == terminal_rows_ - 1 && column == terminal_columns_ - 1) return;
     move_to(row, column);
-    set_pen(l);
+    set_pen(l, next_foreground);
     out_ += glyphs()[l.glyph];
     shadow(row, column) = l;
     // After the last column the cursor waits to wrap: its place is not
@@ -208,9 +244,10 @@ void TerminalScreen::put(int row, int column, const Look& l) {
 // `count` cells from `column` on become blanks like `l`: with clr_eol when
 // they reach the end of the line, with erase_chars otherwise. The cursor
 // stays.
-void TerminalScreen::erase(int row, int column, int count, const Look& l, bool to_line_end) {
+void TerminalScreen::erase(int row, int column, int count, const Look& l, bool to_line_end,
+                           std::uint8_t next_foreground) {
     move_to(row, column);
-    set_pen(l);
+    set_pen(l, next_foreground);
     out_ += to_line_end ? caps_.el : with_parameters(caps_.ech, count);
     for (int c = column; c < column + count; ++c) shadow(row, c) = l;
 }
@@ -224,7 +261,38 @@ void TerminalScreen::update_row(int row, const Look* want) {
     int last = width - 1;
     while (want[last] == have[last]) --last;
 
-    for (int c = first; c <= last;) {
+    // The foreground that the next cell that shows one wants, so that a
+    // blank can set it along with its background.
+    std::array<std::uint8_t, columns + 1> next_foreground;
+    next_foreground[width] = Look::any_colour;
+    for (int c = width - 1; c >= 0; --c)
+        next_foreground[c] = want[c].blank() ? next_foreground[c + 1] : want[c].foreground;
+
+    // Blanks alike from `tail` to the end of the line go with one erase to
+    // the end of the line, when one of them is to change.
+    int tail = width;
+    if (!caps_.el.empty() && erasable(want[width - 1]) &&
+        (terminal_columns_ <= columns || want[width - 1].background == Look::default_colour))
+        while (tail > 0 && want[tail - 1] == want[width - 1]) --tail;
+    bool erase_tail = tail <= last;
+    int end_of_cells = erase_tail ? tail - 1 : last;
+
+    // From a row above, line feeds and the cells before `first` written
+    // again may cost less than a move.
+    if (std::string down = line_feeds_to(row); first > 0 && first <= end_of_cells && !down.empty()) {
+        std::size_t bytes = down.size();
+        bool rewrite = true;
+        for (int k = 0; rewrite && k < first; ++k) {
+            rewrite = pen_draws(want[k]);
+            bytes += glyphs()[want[k].glyph].size();
+        }
+        if (rewrite && bytes < move_string(row, first).size()) {
+            move_to(row, 0);
+            for (int k = 0; k < first; ++k) put(row, k, want[k], next_foreground[k + 1]);
+        }
+    }
+
+    for (int c = first; c <= end_of_cells;) {
         if (want[c] == have[c]) {
             // A stretch that is already right: rewrite it if that is shorter
             // than moving over it.
@@ -237,31 +305,26 @@ void TerminalScreen::update_row(int row, const Look* want) {
                 bytes += glyphs()[want[k].glyph].size();
             }
             if (rewrite && bytes <= move_string(row, end).size())
-                for (; c < end; ++c) put(row, c, want[c]);
+                for (; c < end; ++c) put(row, c, want[c], next_foreground[c + 1]);
             c = end;
             continue;
         }
-        if (erasable(want[c])) {
+        if (erasable(want[c]) && !caps_.ech.empty()) {
             int end = c + 1;
-            while (end < width && want[end] == want[c]) ++end;
+            while (end <= end_of_cells && want[end] == want[c]) ++end;
             int count = end - c;
-            bool to_line_end = end == width && !caps_.el.empty() &&
-                               (terminal_columns_ <= columns ||
-                                want[c].background == Look::default_colour);
-            std::size_t erase_bytes =
-                to_line_end ? caps_.el.size()
-                            : with_parameters(caps_.ech, count).size() +
-                                  (end <= last ? 4 : 0);  // about what the move on costs
-            if ((to_line_end || !caps_.ech.empty()) &&
-                erase_bytes < static_cast<std::size_t>(count)) {
-                erase(row, c, count, want[c], to_line_end);
+            // About what the move on afterwards costs.
+            std::size_t erase_bytes = with_parameters(caps_.ech, count).size() + 4;
+            if (erase_bytes < static_cast<std::size_t>(count)) {
+                erase(row, c, count, want[c], false, next_foreground[end]);
                 c = end;
                 continue;
             }
         }
-        put(row, c, want[c]);
+        put(row, c, want[c], next_foreground[c + 1]);
         ++c;
     }
+    if (erase_tail) erase(row, tail, width - tail, want[tail], true, Look::any_colour);
 }
 
 // Scrolls and clears.
@@ -279,15 +342,36 @@ void TerminalScreen::cleared(Window w) {
     });
 }
 
-void TerminalScreen::clear() {
+// Clears the terminal to the most common blank of the screen to come where
+// the terminal fills with the pen's background and is the screen's size, to
+// its own blank otherwise.
+void TerminalScreen::clear(const std::vector<Look>& want) {
     reset_pen();
+    if (region_bottom_ != terminal_rows_ - 1 || region_top_ != 0) set_region(0, terminal_rows_ - 1);
+    Look blank = normalised(Look{});
+    if (caps_.bce && terminal_rows_ == rows && terminal_columns_ == columns) {
+        std::array<int, 9> counts{};  // by background, the terminal's own last
+        for (const Look& l : want)
+            if (erasable(l)) ++counts[l.background < 8 ? l.background : 8];
+        auto most = std::max_element(counts.begin(), counts.end()) - counts.begin();
+        if (most < 8 && counts[most] > 0) {
+            blank.background = static_cast<std::uint8_t>(most);
+            set_pen(blank);
+        }
+    }
     out_ += caps_.clear;
-    std::fill(shadow_.begin(), shadow_.end(), caps_.clear.empty() ? unknown_look : Look{});
-    if (!caps_.clear.empty())
-        for (Look& l : shadow_) l = normalised(l);
-    cursor_row_ = cursor_column_ = -1;
+    std::fill(shadow_.begin(), shadow_.end(), caps_.clear.empty() ? unknown_look : blank);
+    // Clearing puts the cursor home.
+    cursor_row_ = cursor_column_ = caps_.clear.empty() ? -1 : 0;
     scrolls_.clear();
     clear_pending_ = false;
+}
+
+void TerminalScreen::set_region(int top, int bottom) {
+    out_ += with_parameters(caps_.csr, top, bottom);
+    region_top_ = top;
+    region_bottom_ = bottom;
+    cursor_row_ = cursor_column_ = -1;  // setting the region moves the cursor
 }
 
 // Moves the terminal's rows as the viewer moved the window's, when the window
@@ -316,16 +400,21 @@ void TerminalScreen::replay(const Scroll& s) {
         opened = normalised(Look{});
     }
 
-    out_ += with_parameters(caps_.csr, top, bottom);
-    cursor_row_ = cursor_column_ = -1;
+    // The region stays set for the next scroll; cursor moves do not depend
+    // on it, and line feeds are not used at its foot.
+    if (region_top_ != top || region_bottom_ != bottom) set_region(top, bottom);
     move_to(s.up ? bottom : top, 0);
-    if (s.lines > 1 && !many.empty()) out_ += with_parameters(many, s.lines);
-    else if (!one.empty())
-        for (int i = 0; i < s.lines; ++i) out_ += one;
-    else
+    if (s.lines > 1 && !many.empty()) {
         out_ += with_parameters(many, s.lines);
-    out_ += with_parameters(caps_.csr, 0, terminal_rows_ - 1);
-    cursor_row_ = cursor_column_ = -1;
+        cursor_row_ = cursor_column_ = -1;
+    } else if (!one.empty()) {
+        // A line feed at the foot and a reverse index at the head of the
+        // region leave the cursor where it stood.
+        for (int i = 0; i < s.lines; ++i) out_ += one;
+    } else {
+        out_ += with_parameters(many, s.lines);
+        cursor_row_ = cursor_column_ = -1;
+    }
 
     for (int i = 0; i < height; ++i) {
         int r = s.up ? top + i : bottom - i;
@@ -339,20 +428,19 @@ void TerminalScreen::replay(const Scroll& s) {
 
 std::string TerminalScreen::update(VideoMemory video, CursorPosition cursor, bool blink_visible) {
     out_.clear();
-    if (clear_pending_) clear();
-    for (const Scroll& s : scrolls_) replay(s);
-    scrolls_.clear();
-
     blinking_ = false;
-    std::array<Look, columns> want;
-    for (int r = 0; r < shown_rows(); ++r) {
+    std::vector<Look> want(rows * columns);
+    for (int r = 0; r < rows; ++r)
         for (int c = 0; c < columns; ++c) {
             std::size_t at = static_cast<std::size_t>(r * columns + c) * 2;
-            want[c] = look_of(video[at], video[at + 1], blink_visible);
-            if (c < shown_columns() && (video[at + 1] & 0x80)) blinking_ = true;
+            want[r * columns + c] = look_of(video[at], video[at + 1], blink_visible);
+            if (r < shown_rows() && c < shown_columns() && (video[at + 1] & 0x80)) blinking_ = true;
         }
-        update_row(r, want.data());
-    }
+
+    if (clear_pending_) clear(want);
+    for (const Scroll& s : scrolls_) replay(s);
+    scrolls_.clear();
+    for (int r = 0; r < shown_rows(); ++r) update_row(r, &want[r * columns]);
 
     bool on_screen = cursor.row < shown_rows() && cursor.column < shown_columns();
     if (on_screen) {
@@ -367,6 +455,11 @@ std::string TerminalScreen::update(VideoMemory video, CursorPosition cursor, boo
 
 std::string TerminalScreen::leave() {
     out_.clear();
+    if (region_top_ != 0 || region_bottom_ != terminal_rows_ - 1) {
+        int row = cursor_row_, column = cursor_column_;
+        set_region(0, terminal_rows_ - 1);
+        if (row >= 0) move_to(row, column);
+    }
     reset_pen();
     out_ += caps_.cnorm;
     cursor_hidden_ = false;

@@ -84,16 +84,21 @@ private:
     int shown_columns() const;
     Look& shadow(int row, int column) { return shadow_[row * columns + column]; }
 
-    void clear();
+    void clear(const std::vector<Look>& want);
+    void set_region(int top, int bottom);
     void replay(const Scroll&);
     void update_row(int row, const Look* want);
-    void put(int row, int column, const Look&);
-    void erase(int row, int column, int count, const Look&, bool to_line_end);
+    // `next_foreground`: what the next cell of the row that shows a
+    // foreground wants (Look::any_colour for none).
+    void put(int row, int column, const Look&, std::uint8_t next_foreground = Look::any_colour);
+    void erase(int row, int column, int count, const Look&, bool to_line_end,
+               std::uint8_t next_foreground = Look::any_colour);
 
+    std::string line_feeds_to(int row) const;
     std::string move_string(int row, int column) const;
     void move_to(int row, int column);
     void reset_pen();
-    void set_pen(const Look&);
+    void set_pen(const Look&, std::uint8_t next_foreground = Look::any_colour);
     bool pen_draws(const Look&) const;
     // Whether an erase fills a cell to look like this.
     bool erasable(const Look&) const;
@@ -114,6 +119,8 @@ private:
     int cursor_row_ = -1;
     int cursor_column_ = -1;
     bool cursor_hidden_ = false;
+    int region_top_ = 0;  // the scroll region
+    int region_bottom_ = -1;
     bool pen_known_ = false;
     Look pen_;
 

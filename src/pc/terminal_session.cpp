@@ -61,11 +61,12 @@ void on_fatal_signal(int signal_number) {
 
 }  // namespace
 
-TerminalSession::TerminalSession(int input, int output, const TerminalCapabilities& caps) {
+TerminalSession::TerminalSession(int input, int output, const TerminalCapabilities& caps,
+                                 int rows) {
     try {
         catch_signals();
         enter_raw_mode(input);
-        send_modes(output, caps);
+        send_modes(output, caps, rows);
     } catch (...) {
         restore();
         throw;
@@ -144,14 +145,15 @@ void TerminalSession::enter_raw_mode(int input) {
     push([input, saved] { ::tcsetattr(input, TCSADRAIN, &saved); });
 }
 
-void TerminalSession::send_modes(int output, const TerminalCapabilities& caps) {
+void TerminalSession::send_modes(int output, const TerminalCapabilities& caps, int rows) {
     std::string enter = caps.smkx, leave = caps.rmkx;
     if (caps.wraps_at_last_column() && !caps.rmam.empty()) {
         enter += caps.rmam;
         leave += caps.smam;
     }
-    // A fatal signal also ends the rendition and shows the cursor.
-    std::string on_fatal = caps.sgr0 + caps.cnorm + leave;
+    // A fatal signal also ends the rendition, gives the scroll region back
+    // the whole screen and shows the cursor.
+    std::string on_fatal = caps.sgr0 + with_parameters(caps.csr, 0, rows - 1) + caps.cnorm + leave;
     fatal.length = std::min(on_fatal.size(), sizeof fatal.bytes);
     std::memcpy(fatal.bytes, on_fatal.data(), fatal.length);
     fatal.output_fd = output;

@@ -24,8 +24,8 @@ inline constexpr char resize_signal_byte = 'W';
 class TerminalSession {
 public:
     // `input` is the terminal the keys come from, `output` the one the screen
-    // goes to; usually the same terminal.
-    TerminalSession(int input, int output, const TerminalCapabilities&);
+    // goes to; usually the same terminal, of `rows` rows.
+    TerminalSession(int input, int output, const TerminalCapabilities&, int rows);
     ~TerminalSession();
     TerminalSession(const TerminalSession&) = delete;
     TerminalSession& operator=(const TerminalSession&) = delete;
@@ -40,7 +40,7 @@ private:
     void push(std::function<void()> undo) { undo_.push_back(std::move(undo)); }
     void catch_signals();
     void enter_raw_mode(int input);
-    void send_modes(int output, const TerminalCapabilities&);
+    void send_modes(int output, const TerminalCapabilities&, int rows);
 
     std::vector<std::function<void()>> undo_;
     int signal_pipe_ = -1;

@@ -66,7 +66,8 @@ TEST(TerminalScreen, SendsAChangedCellWithItsPlaceAlone) {
 }
 
 // How the PC attributes come out on the terminal: the bytes for one cell
-// 'A' written over a screen of blanks in 07h.
+// 'A' written over a screen of blanks in 07h, the renditions in one SGR
+// sequence.
 TEST(TerminalScreen, ShowsAttributesAsTheModesAdapterDoes) {
     struct Case {
         TerminalColours colours;
@@ -81,20 +82,20 @@ TEST(TerminalScreen, ShowsAttributesAsTheModesAdapterDoes) {
         // Bright foregrounds are the terminal's bright colours, not bold.
         {TerminalColours::sixteen, false, 0x0C, "\x1b[91mA"},
         {TerminalColours::sixteen, false, 0x09, "\x1b[94mA"},
-        {TerminalColours::sixteen, false, 0x4E, "\x1b[93m\x1b[41mA"},
+        {TerminalColours::sixteen, false, 0x4E, "\x1b[93;41mA"},
         // Bit 7 blinks: the background has three bits.
-        {TerminalColours::sixteen, false, 0xC7, "\x1b[37m\x1b[41mA"},
+        {TerminalColours::sixteen, false, 0xC7, "\x1b[37;41mA"},
         // With eight colours, bright is bold.
-        {TerminalColours::eight, false, 0x0C, "\x1b[1m\x1b[31mA"},
+        {TerminalColours::eight, false, 0x0C, "\x1b[1;31mA"},
         // Direct colour: the VGA palette, brown as AA5500.
         {TerminalColours::direct, false, 0x06, "\x1b[38;2;170;85;0mA"},
-        {TerminalColours::direct, false, 0x1F, "\x1b[38;2;255;255;255m\x1b[48;2;0;0;170mA"},
+        {TerminalColours::direct, false, 0x1F, "\x1b[38;2;255;255;255;48;2;0;0;170mA"},
         // Mode 7: bright as bold, foreground 1 as underline, 70h as reverse,
         // black on black as nothing.
         {TerminalColours::none, true, 0x07, "A"},
         {TerminalColours::none, true, 0x0F, "\x1b[1mA"},
         {TerminalColours::none, true, 0x01, "\x1b[4mA"},
-        {TerminalColours::none, true, 0x09, "\x1b[1m\x1b[4mA"},
+        {TerminalColours::none, true, 0x09, "\x1b[1;4mA"},
         {TerminalColours::none, true, 0x70, "\x1b[7mA"},
         {TerminalColours::none, true, 0x1F, "\x1b[1mA"},
         {TerminalColours::none, true, 0x00, ""},
