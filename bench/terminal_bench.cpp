@@ -4,7 +4,10 @@
 // command line. Reports the bytes sent for the first screen, a PgDn and a
 // Down; the time to the first screen; the peak memory; and the CPU seconds
 // over 10 seconds of waiting for a key and over 10 seconds of auto-scroll,
-// with the bytes sent meanwhile (none means the view did not move).
+// with the bytes sent meanwhile (none means the view did not move). Last,
+// the CPU seconds of 10 seconds of auto-scroll's own loop (key test, wait
+// for the masked tick count to change, one-line scroll and a new row) run
+// on the terminal back end directly, whatever the viewer's auto-scroll does.
 //
 //   build/terminal_bench [build/folivex] [TERM ...]
 #include <fcntl.h>
@@ -30,6 +33,7 @@
 
 #include "document/carried_document.hpp"
 #include "pc/code_page_437.hpp"
+#include "pc/terminal_pc.hpp"
 
 namespace {
 
@@ -208,6 +212,46 @@ std::string hint_sheet_as_utf8() {
     return out;
 }
 
+double process_cpu_seconds() {
+    rusage usage{};
+    ::getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_utime.tv_sec + usage.ru_utime.tv_usec / 1e6 + usage.ru_stime.tv_sec +
+           usage.ru_stime.tv_usec / 1e6;
+}
+
+// Auto-scroll's loop at a step every `period` ticks, on a terminal back end
+// that sends to /dev/null and has no keys: CPU seconds and steps in 10 s.
+std::pair<double, int> auto_scroll_loop(std::uint16_t tick_mask) {
+    int keys[2];
+    if (::pipe(keys) != 0) std::exit(1);
+    int screen = ::open("/dev/null", O_WRONLY);
+    folivex::TerminalCapabilities caps;
+    caps.cup = "\x1b[%i%p1%d;%p2%dH";
+    caps.csr = "\x1b[%i%p1%d;%p2%dr";
+    caps.ind = "\n";
+    folivex::TerminalPc pc({keys[0], screen, -1}, 3, caps, {25, 80});
+    double before = process_cpu_seconds();
+    auto end = Clock::now() + std::chrono::seconds(10);
+    int steps = 0;
+    while (Clock::now() < end) {
+        if (pc.key_waiting()) break;
+        std::uint32_t noted = pc.tick_count();
+        while (((pc.tick_count() ^ noted) & (0xFFFF0000u | tick_mask)) == 0) {
+        }
+        pc.scroll_window_up(1, 0x1F, folivex::Window{1, 0, 23, 79});
+        for (std::uint8_t c = 0; c < 80; ++c) {
+            pc.set_cursor(23, c);
+            pc.write_char_attribute(static_cast<std::uint8_t>('a' + (steps + c) % 26), 0x1F, 1);
+        }
+        ++steps;
+    }
+    double cpu = process_cpu_seconds() - before;
+    ::close(keys[0]);
+    ::close(keys[1]);
+    ::close(screen);
+    return {cpu, steps};
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -256,6 +300,12 @@ int main(int argc, char** argv) {
         });
     }
     if (!have_less) std::printf("\nless is not installed: its column is left out\n");
+
+    std::printf("\nAuto-scroll's own loop on the terminal back end, 10 s each:\n\n");
+    for (auto [mask, ticks] : {std::pair<std::uint16_t, int>{0xFFF8, 8}, {0xFFFF, 1}}) {
+        auto [cpu, steps] = auto_scroll_loop(mask);
+        std::printf("  a step every %d ticks: %d steps, %.2f CPU seconds\n", ticks, steps, cpu);
+    }
     std::printf("\nThe start-up time runs to the last byte of the first screen, which is\n"
                 "followed by %d ms of quiet; CPU seconds come in the kernel's %ld Hz ticks.\n",
                 static_cast<int>(quiet.count()), ::sysconf(_SC_CLK_TCK));
@@ -272,7 +322,9 @@ std::string key_string(const std::string& term, const char* key) {
     int error = 0;
     if (setupterm(const_cast<char*>(term.c_str()), -1, &error) != OK) return {};
     const char* s = tigetstr(const_cast<char*>(key));
-    return s && s != reinterpret_cast<const char*>(-1) ? s : "";
+    std::string bytes = s && s != reinterpret_cast<const char*>(-1) ? s : "";
+    del_curterm(set_curterm(nullptr));
+    return bytes;
 }
 
 }  // namespace

@@ -52,6 +52,10 @@ std::optional<TerminalCapabilities> read_terminfo(const char* terminal_type, int
     if (terminal_type == nullptr || *terminal_type == '\0') return std::nullopt;
     int error = 0;
     if (setupterm(const_cast<char*>(terminal_type), fd, &error) != OK) return std::nullopt;
+    // Everything is copied out; filling in parameters needs no entry.
+    struct Release {
+        ~Release() { del_curterm(set_curterm(nullptr)); }
+    } release;
     TerminalCapabilities t;
     t.cup = string_capability("cup");
     if (t.cup.empty()) return std::nullopt;

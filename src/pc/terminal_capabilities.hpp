@@ -63,7 +63,7 @@ TerminalColours choose_colours(int colour_count, bool has_set_colours, const cha
 
 // The entry of the terminal type for the terminal on `fd`, with the colours
 // chosen from NO_COLOR and COLORTERM; nothing when the type is unknown or
-// cannot place the cursor. Sets up terminfo for the whole process.
+// cannot place the cursor.
 std::optional<TerminalCapabilities> read_terminfo(const char* terminal_type, int fd);
 
 // A parameterised string filled in, its padding dropped.

@@ -433,8 +433,12 @@ std::string TerminalScreen::update(VideoMemory video, CursorPosition cursor, boo
     for (int r = 0; r < rows; ++r)
         for (int c = 0; c < columns; ++c) {
             std::size_t at = static_cast<std::size_t>(r * columns + c) * 2;
-            want[r * columns + c] = look_of(video[at], video[at + 1], blink_visible);
-            if (r < shown_rows() && c < shown_columns() && (video[at + 1] & 0x80)) blinking_ = true;
+            Look& l = want[r * columns + c];
+            l = look_of(video[at], video[at + 1], blink_visible);
+            // Only a blinking cell that shows something blinks to the eye.
+            if ((video[at + 1] & 0x80) && r < shown_rows() && c < shown_columns() &&
+                l != look_of(video[at], video[at + 1], !blink_visible))
+                blinking_ = true;
         }
 
     if (clear_pending_) clear(want);

@@ -49,7 +49,7 @@ public:
     // cursor visible, where the last update put it.
     std::string leave();
 
-    // Whether the last update showed a blinking cell.
+    // Whether the last update showed a blinking cell that is not blank.
     bool blinking() const { return blinking_; }
 
     // How one cell shows on the terminal.

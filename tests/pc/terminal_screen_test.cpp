@@ -153,6 +153,9 @@ TEST(TerminalScreen, ScrollsTheTerminalWhenTheViewerScrollsAWindow) {
 TEST(TerminalScreen, BlinksCellsWithBit7ByTheCallersPhase) {
     Shown s(TerminalColours::sixteen);
     EXPECT_FALSE(s.screen.blinking());
+    set_cell(s.video, 3, 0, ' ', 0x9E);  // a blank blinks to no effect
+    s.model.feed(s.screen.update(s.video, {0, 0}, true));
+    EXPECT_FALSE(s.screen.blinking());
     set_cell(s.video, 4, 4, 'B', 0x9E);
     s.model.feed(s.screen.update(s.video, {0, 0}, true));
     EXPECT_TRUE(s.screen.blinking());
