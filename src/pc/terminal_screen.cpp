@@ -465,7 +465,9 @@ std::string TerminalScreen::leave() {
         if (row >= 0) move_to(row, column);
     }
     reset_pen();
-    out_ += caps_.cnorm;
+    // The cursor is shown again only if it was hidden: cnorm may also reset
+    // a cursor style the reader chose.
+    if (cursor_hidden_) out_ += caps_.cnorm;
     cursor_hidden_ = false;
     return std::move(out_);
 }

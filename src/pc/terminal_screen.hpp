@@ -45,8 +45,8 @@ public:
     // blank unless `blink_visible`.
     std::string update(VideoMemory, CursorPosition cursor, bool blink_visible);
 
-    // The bytes that leave the terminal in its normal rendition with the
-    // cursor visible, where the last update put it.
+    // The bytes that leave the terminal in its normal rendition and scroll
+    // region with the cursor visible, where the last update put it.
     std::string leave();
 
     // Whether the last update showed a blinking cell that is not blank.

@@ -188,6 +188,26 @@ TEST(TerminalScreen, TheBiosCursorIsTheTerminalsCursor) {
     EXPECT_EQ(s.model.cursor_column(), 0);
     s.model.feed(s.screen.leave());
     EXPECT_EQ(s.model.cursor_row(), 23);
+    EXPECT_TRUE(s.model.cursor_visible());
+    // Left with the cursor off the screen, the terminal gets it back.
+    s.model.feed(s.screen.update(s.video, {0, 80}, true));
+    s.model.feed(s.screen.leave());
+    EXPECT_TRUE(s.model.cursor_visible());
+}
+
+// The region set for a scroll is kept for the next one, and given back the
+// whole screen when the session ends: a line feed on the last row then
+// scrolls everything.
+TEST(TerminalScreen, LeavesTheScrollRegionWhole) {
+    Shown s(TerminalColours::sixteen, false, filled('k', 0x1F));
+    set_cell(s.video, 0, 0, 't', 0x70);
+    s.model.feed(s.screen.update(s.video, {0, 0}, true));
+    s.screen.scrolled(Window{1, 0, 23, 79}, 1, true, 0x1F);
+    s.model.feed(s.screen.update(s.video, {23, 0}, true));
+    s.model.feed(s.screen.leave());
+    EXPECT_EQ(s.model.cursor_row(), 23);
+    s.model.feed("\x1b[25;1H\n");
+    EXPECT_EQ(s.model.at(0, 0).glyph, "k");  // row 1 moved up into row 0
 }
 
 TEST(TerminalScreen, DrawsEverythingAgainAfterAResize) {
