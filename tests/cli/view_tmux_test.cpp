@@ -247,7 +247,11 @@ public:
              shell_quoted(dir_.string()) + " " + shell_quoted("sh -c " + shell_quoted(script)));
     }
     ~Pane() {
+        // The server leaves its socket behind when killed.
+        std::string socket = tmux("display -p '#{socket_path}'");
         tmux("kill-server");
+        if (!socket.empty() && socket.back() == '\n') socket.pop_back();
+        if (socket.find(socket_) != std::string::npos) fs::remove(socket);
         fs::remove_all(dir_);
     }
 
