@@ -1,0 +1,281 @@
+#include "pc/terminal_pc.hpp"
+
+#include <poll.h>
+#include <sys/ioctl.h>
+#include <time.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdint>
+#include <limits>
+
+#include "pc/code_page_437.hpp"
+#include "pc/terminal_session.hpp"
+
+namespace folivex {
+
+namespace {
+
+// Blinking text changes every four ticks: on and off about twice a second,
+// as the PC's adapters blink it.
+constexpr std::uint64_t blink_ticks = 4;
+
+TerminalClock::Microseconds monotonic_now() {
+    timespec t{};
+    ::clock_gettime(CLOCK_MONOTONIC, &t);
+    return static_cast<TerminalClock::Microseconds>(t.tv_sec) * 1'000'000 +
+           static_cast<TerminalClock::Microseconds>(t.tv_nsec) / 1000;
+}
+
+TerminalClock::Microseconds since_local_midnight() {
+    timespec t{};
+    ::clock_gettime(CLOCK_REALTIME, &t);
+    tm local{};
+    ::localtime_r(&t.tv_sec, &local);
+    auto seconds = static_cast<TerminalClock::Microseconds>((local.tm_hour * 60 + local.tm_min) * 60 +
+                                                            local.tm_sec);
+    return seconds * 1'000'000 + static_cast<TerminalClock::Microseconds>(t.tv_nsec) / 1000;
+}
+
+// A key script that never runs out: the virtual PC's keyboard is fed by the
+// terminal instead.
+KeyScript endless_script() {
+    KeyScript s;
+    s.ticks_after = std::numeric_limits<std::uint32_t>::max();
+    return s;
+}
+
+}  // namespace
+
+std::uint8_t terminal_video_mode(bool usable, int rows, int columns, TerminalColours colours) {
+    if (!usable || rows < TerminalScreen::rows || columns < TerminalScreen::columns)
+        return refused_video_mode;
+    return colours == TerminalColours::none ? 7 : 3;
+}
+
+TerminalPc::TerminalPc(TerminalConnection connection, std::uint8_t mode,
+                       const TerminalCapabilities& caps, TerminalSize size)
+    : VirtualPc(endless_script(), mode),
+      connection_(connection),
+      clock_(since_local_midnight()),
+      start_(monotonic_now()) {
+    if (mode == 3 || mode == 7) screen_.emplace(caps, mode == 7, size.rows, size.columns);
+}
+
+TerminalClock::Microseconds TerminalPc::now() const { return monotonic_now() - start_; }
+
+// Video: video memory is the truth, and the terminal catches up with it at
+// the next keyboard or clock call.
+
+void TerminalPc::written() {
+    ++writes_;
+    dirty_ = true;
+}
+
+void TerminalPc::set_cursor(std::uint8_t row, std::uint8_t column) {
+    VirtualPc::set_cursor(row, column);
+    written();
+}
+
+void TerminalPc::write_char_attribute(std::uint8_t character, std::uint8_t attribute,
+                                      std::uint16_t count) {
+    VirtualPc::write_char_attribute(character, attribute, count);
+    written();
+}
+
+void TerminalPc::teletype(std::uint8_t character) {
+    VirtualPc::teletype(character);
+    written();
+}
+
+void TerminalPc::scroll_window_up(std::uint8_t lines, std::uint8_t fill, Window window) {
+    VirtualPc::scroll_window_up(lines, fill, window);
+    scrolled(lines, fill, window, true);
+}
+
+void TerminalPc::scroll_window_down(std::uint8_t lines, std::uint8_t fill, Window window) {
+    VirtualPc::scroll_window_down(lines, fill, window);
+    scrolled(lines, fill, window, false);
+}
+
+void TerminalPc::scrolled(std::uint8_t lines, std::uint8_t fill, Window window, bool up) {
+    written();
+    if (!screen_) return;
+    int bottom = std::min<int>(window.bottom, TerminalScreen::rows - 1);
+    if (lines == 0 || window.top + lines > bottom) screen_->cleared(window);
+    else screen_->scrolled(window, lines, up, fill);
+}
+
+void TerminalPc::store_video_word(std::uint16_t segment, std::uint16_t offset, std::uint16_t cell) {
+    VirtualPc::store_video_word(segment, offset, cell);
+    written();
+}
+
+void TerminalPc::print_string(std::span<const std::uint8_t> text) {
+    if (screen_) {
+        VirtualPc::print_string(text);
+        return;
+    }
+    // No screen: the text goes out as a teletype on the terminal would show
+    // it, its control characters acting.
+    std::string out;
+    for (std::uint8_t b : text) {
+        if (b == '$') break;
+        if (b == 0x07 || b == 0x08 || b == 0x09 || b == 0x0A || b == 0x0D) out += static_cast<char>(b);
+        else out += glyph_utf8(b);
+    }
+    send(out);
+}
+
+void TerminalPc::end_program(std::uint8_t return_code) {
+    VirtualPc::end_program(return_code);
+    flush();
+}
+
+void TerminalPc::finish() {
+    flush();
+    if (screen_) send(screen_->leave());
+}
+
+void TerminalPc::flush() {
+    if (!screen_) return;
+    bool visible = clock_.count_at(now()) / blink_ticks % 2 == 0;
+    if (!dirty_ && (!screen_->blinking() || visible == blink_shown_)) return;
+    send(screen_->update(video_memory(), cursor(), visible));
+    blink_shown_ = visible;
+    dirty_ = false;
+}
+
+void TerminalPc::send(const std::string& bytes) {
+    const char* p = bytes.data();
+    std::size_t left = bytes.size();
+    while (left > 0 && !output_lost_) {
+        ssize_t n = ::write(connection_.output, p, left);
+        if (n > 0) {
+            p += n;
+            left -= static_cast<std::size_t>(n);
+        } else if (n < 0 && errno == EAGAIN) {
+            pollfd out{connection_.output, POLLOUT, 0};
+            ::poll(&out, 1, -1);
+        } else if (!(n < 0 && errno == EINTR)) {
+            output_lost_ = true;  // the terminal is gone; the machine stops at its next wait
+        }
+    }
+}
+
+// Keyboard and clock.
+
+void TerminalPc::top_up() {
+    while (!typed_ahead_.empty()) {
+        std::size_t before = buffer_.size();
+        type_key(typed_ahead_.front());
+        if (buffer_.size() == before) return;  // full
+        typed_ahead_.pop_front();
+    }
+}
+
+void TerminalPc::keys_arrived(const std::vector<KeyEvent>& keys) {
+    typed_ahead_.insert(typed_ahead_.end(), keys.begin(), keys.end());
+    top_up();
+}
+
+void TerminalPc::take_input(int timeout_ms) {
+    pollfd fds[2] = {{hung_up_ ? -1 : connection_.input, POLLIN, 0}, {connection_.signals, POLLIN, 0}};
+    if (::poll(fds, 2, timeout_ms) < 0 && errno != EINTR) stopped_ = true;
+
+    bool resized = false;
+    if (fds[1].revents & POLLIN) {
+        char bytes[64];
+        ssize_t n = ::read(connection_.signals, bytes, sizeof bytes);
+        for (ssize_t i = 0; i < n; ++i) {
+            if (bytes[i] == stop_signal_byte) stopped_ = true;
+            if (bytes[i] == resize_signal_byte) resized = true;
+        }
+    }
+    if (fds[0].revents & (POLLIN | POLLHUP | POLLERR)) {
+        std::uint8_t bytes[4096];
+        ssize_t n = ::read(connection_.input, bytes, sizeof bytes);
+        if (n > 0)
+            keys_arrived(decoder_.feed({bytes, static_cast<std::size_t>(n)}, now() / 1000));
+        else if (n == 0 || (errno != EINTR && errno != EAGAIN))
+            hung_up_ = true;
+    }
+    keys_arrived(decoder_.time_passed(now() / 1000));
+
+    if (resized && screen_) {
+        winsize size{};
+        if (::ioctl(connection_.output, TIOCGWINSZ, &size) == 0) {
+            screen_->resize(size.ws_row, size.ws_col);
+            dirty_ = true;
+        }
+    }
+    // A signal or a lost screen stops the machine at once; a terminal that
+    // has hung up, once the keys it sent before are read.
+    bool keys_left = !buffer_.empty() || !typed_ahead_.empty() || decoder_.deadline();
+    if (stopped_ || output_lost_ || (hung_up_ && !keys_left)) throw MachineStopped{};
+}
+
+void TerminalPc::wait(std::optional<Microseconds> until) {
+    flush();
+    auto sooner = [&](Microseconds t) {
+        if (!until || t < *until) until = t;
+    };
+    if (auto deadline = decoder_.deadline()) sooner(*deadline * 1000);
+    if (screen_ && screen_->blinking()) sooner(clock_.next_multiple_after(now(), blink_ticks));
+    int timeout_ms = -1;
+    if (until) {
+        Microseconds t = now();
+        Microseconds left = *until > t ? *until - t : 0;
+        timeout_ms = static_cast<int>(std::min<Microseconds>((left + 999) / 1000, 1'000'000));
+    }
+    take_input(timeout_ms);
+}
+
+bool TerminalPc::repeats(Poll p) const { return last_poll_ == p && writes_ == writes_at_last_poll_; }
+
+void TerminalPc::note(Poll p) {
+    last_poll_ = p;
+    writes_at_last_poll_ = writes_;
+}
+
+KeyEvent TerminalPc::read_key() {
+    take_input(0);
+    while (buffer_.empty()) wait(std::nullopt);
+    note(Poll::other);
+    KeyEvent key = VirtualPc::read_key();
+    top_up();
+    return key;
+}
+
+std::optional<KeyEvent> TerminalPc::key_waiting() {
+    take_input(0);
+    // An Esc, or the start of a sequence, is settled before the answer: the
+    // key was typed before the question.
+    while (buffer_.empty() && decoder_.deadline()) wait(*decoder_.deadline() * 1000);
+    if (buffer_.empty()) {
+        if (repeats(Poll::no_key))
+            while (buffer_.empty()) wait(std::nullopt);
+        else
+            flush();
+    }
+    auto key = VirtualPc::key_waiting();
+    note(key ? Poll::other : Poll::no_key);
+    return key;
+}
+
+std::uint32_t TerminalPc::tick_count() {
+    take_input(0);
+    flush();
+    Microseconds t = now();
+    std::uint32_t ticks = clock_.ticks_at(t);
+    if (repeats(Poll::tick) && ticks == last_tick_) {
+        Microseconds next = clock_.next_tick_after(t);
+        while ((t = now()) < next) wait(next);
+        ticks = clock_.ticks_at(t);
+    }
+    note(Poll::tick);
+    last_tick_ = ticks;
+    return ticks;
+}
+
+}  // namespace folivex

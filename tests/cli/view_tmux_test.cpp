@@ -1,0 +1,397 @@
+// folivex view in tmux panes: keys sent with send-keys, the pane captured
+// with its colours and compared cell by cell with folivex play of the same
+// keys. Each test runs its own tmux server and kills it at the end.
+#include <gtest/gtest.h>
+
+#include <signal.h>
+#include <unistd.h>
+
+#include <array>
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <thread>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string shell_quoted(const std::string& s) {
+    std::string out = "'";
+    for (char c : s) out += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    return out + "'";
+}
+
+struct Output {
+    int status = -1;
+    std::string out;
+};
+
+Output shell(const std::string& command) {
+    Output o;
+    FILE* p = ::popen((command + " 2>/dev/null").c_str(), "r");
+    if (!p) return o;
+    std::array<char, 4096> buffer;
+    std::size_t n;
+    while ((n = std::fread(buffer.data(), 1, buffer.size(), p)) > 0) o.out.append(buffer.data(), n);
+    int status = ::pclose(p);
+    o.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return o;
+}
+
+bool have_tmux() { return shell("tmux -V").status == 0; }
+
+std::string read_file(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+std::vector<std::string> code_points(const std::string& utf8) {
+    std::vector<std::string> out;
+    for (std::size_t i = 0; i < utf8.size();) {
+        auto c = static_cast<unsigned char>(utf8[i]);
+        std::size_t n = c < 0x80 ? 1 : c >= 0xF0 ? 4 : c >= 0xE0 ? 3 : 2;
+        out.push_back(utf8.substr(i, n));
+        i += n;
+    }
+    return out;
+}
+
+// A cell as the terminal shows it.
+struct Cell {
+    std::string glyph = " ";
+    int foreground = -1;  // -1 default, 0 to 255, or 0x1000000 | RGB
+    int background = -1;
+    bool bold = false;
+    bool underline = false;
+    bool reverse = false;
+};
+
+using Screen = std::vector<std::vector<Cell>>;
+
+// capture-pane -e output: glyphs with SGR sequences between them, the
+// rendition carried on from line to line.
+Screen parse_capture(const std::string& text) {
+    Screen screen(1);
+    Cell pen;
+    for (std::size_t i = 0; i < text.size();) {
+        char c = text[i];
+        if (c == '\n') {
+            screen.emplace_back();
+            ++i;
+        } else if (c == '\x1b' && i + 1 < text.size() && text[i + 1] == '[') {
+            std::size_t end = text.find_first_of("ABCDEFGHJKSTfmhlr", i + 2);
+            if (end == std::string::npos) break;
+            if (text[end] == 'm') {
+                std::vector<int> p;
+                std::stringstream s(text.substr(i + 2, end - i - 2));
+                for (std::string part; std::getline(s, part, ';');) p.push_back(part.empty() ? 0 : std::stoi(part));
+                if (p.empty()) p.push_back(0);
+                for (std::size_t k = 0; k < p.size(); ++k) {
+                    int v = p[k];
+                    if (v == 0) pen = Cell{};
+                    else if (v == 1) pen.bold = true;
+                    else if (v == 4) pen.underline = true;
+                    else if (v == 7) pen.reverse = true;
+                    else if (v == 22) pen.bold = false;
+                    else if (v == 24) pen.underline = false;
+                    else if (v == 27) pen.reverse = false;
+                    else if (v >= 30 && v <= 37) pen.foreground = v - 30;
+                    else if (v >= 90 && v <= 97) pen.foreground = v - 82;
+                    else if (v >= 40 && v <= 47) pen.background = v - 40;
+                    else if (v >= 100 && v <= 107) pen.background = v - 92;
+                    else if (v == 39) pen.foreground = -1;
+                    else if (v == 49) pen.background = -1;
+                    else if ((v == 38 || v == 48) && k + 1 < p.size()) {
+                        int& target = v == 38 ? pen.foreground : pen.background;
+                        if (p[k + 1] == 5 && k + 2 < p.size()) {
+                            target = p[k + 2];
+                            k += 2;
+                        } else if (p[k + 1] == 2 && k + 4 < p.size()) {
+                            target = 0x1000000 | p[k + 2] << 16 | p[k + 3] << 8 | p[k + 4];
+                            k += 4;
+                        }
+                    }
+                }
+            }
+            i = end + 1;
+        } else {
+            auto b = static_cast<unsigned char>(c);
+            std::size_t n = b < 0x80 ? 1 : b >= 0xF0 ? 4 : b >= 0xE0 ? 3 : 2;
+            Cell cell = pen;
+            cell.glyph = text.substr(i, n);
+            screen.back().push_back(cell);
+            i += n;
+        }
+    }
+    return screen;
+}
+
+// What folivex play gives for a key script: glyphs, attributes, cursor.
+struct Played {
+    std::vector<std::vector<std::string>> glyphs;
+    std::vector<std::vector<int>> attributes;
+    std::string cursor;
+};
+
+Played play(const std::string& script, const std::string& options = "") {
+    Output o = shell(std::string(FOLIVEX_BINARY) + " play --attributes " + options + " --keys " +
+                     shell_quoted(script.empty() ? " " : script));
+    Played p;
+    std::stringstream s(o.out);
+    std::string line;
+    for (int r = 0; r < 25 && std::getline(s, line); ++r) p.glyphs.push_back(code_points(line));
+    for (int r = 0; r < 25 && std::getline(s, line); ++r) {
+        std::vector<int> row;
+        for (std::size_t c = 0; c + 1 < line.size(); c += 2) row.push_back(std::stoi(line.substr(c, 2), nullptr, 16));
+        p.attributes.push_back(row);
+    }
+    std::getline(s, p.cursor);
+    EXPECT_EQ(p.glyphs.size(), 25u) << o.out;
+    return p;
+}
+
+enum class Colours { sixteen, direct, monochrome };
+
+// How a PC cell shows: PC colours with red and blue swapped against the
+// terminal's order, bright foregrounds as bright colours, the VGA palette in
+// direct colour; on mode 7 bright as bold, foreground 1 as underline, 70h as
+// reverse.
+Cell expected_cell(const std::string& glyph, int attribute, Colours colours) {
+    constexpr int terminal_order[8] = {0, 4, 2, 6, 1, 5, 3, 7};
+    constexpr int vga[16] = {0x000000, 0x0000AA, 0x00AA00, 0x00AAAA, 0xAA0000, 0xAA00AA,
+                             0xAA5500, 0xAAAAAA, 0x555555, 0x5555FF, 0x55FF55, 0x55FFFF,
+                             0xFF5555, 0xFF55FF, 0xFFFF55, 0xFFFFFF};
+    Cell c;
+    c.glyph = glyph;
+    int fg = attribute & 15, bg = attribute >> 4 & 7;
+    switch (colours) {
+    case Colours::sixteen:
+        c.foreground = terminal_order[fg & 7] + (fg & 8);
+        c.background = terminal_order[bg];
+        break;
+    case Colours::direct:
+        c.foreground = 0x1000000 | vga[fg];
+        c.background = 0x1000000 | vga[bg];
+        break;
+    case Colours::monochrome:
+        c.reverse = (attribute & 0x77) == 0x70;
+        c.underline = !c.reverse && (attribute & 7) == 1;
+        c.bold = (attribute & 8) != 0;
+        if ((attribute & 0x77) == 0) c.glyph = " ";
+        break;
+    }
+    return c;
+}
+
+// The first cells that differ, or nothing when the pane shows what play
+// shows. A blank cell shows only its background.
+std::string differences(const Screen& pane, const Played& played, Colours colours) {
+    std::string out;
+    int count = 0;
+    for (int r = 0; r < 25; ++r)
+        for (int c = 0; c < 80; ++c) {
+            if (r >= static_cast<int>(played.glyphs.size()) || c >= static_cast<int>(played.glyphs[r].size()))
+                return "play gave no screen";
+            Cell want = expected_cell(played.glyphs[r][c], played.attributes[r][c], colours);
+            // tmux leaves out the cleared cells at the end of a row.
+            Cell got = r < static_cast<int>(pane.size()) && c < static_cast<int>(pane[r].size()) ? pane[r][c] : Cell{};
+            bool blank = want.glyph == " " && !want.underline && !want.reverse;
+            bool same = got.glyph == want.glyph && got.background == want.background &&
+                        got.underline == want.underline && got.reverse == want.reverse &&
+                        (blank || (got.foreground == want.foreground && got.bold == want.bold));
+            if (!same && count++ < 5) {
+                char s[200];
+                std::snprintf(s, sizeof s, "(%d,%d): pane '%s' fg %x bg %x b%d u%d r%d, play '%s' attribute %02X\n", r, c,
+                              got.glyph.c_str(), got.foreground, got.background, got.bold, got.underline,
+                              got.reverse, want.glyph.c_str(), played.attributes[r][c]);
+                out += s;
+            }
+        }
+    return out;
+}
+
+template <typename Predicate>
+bool eventually(Predicate done) {
+    auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(15);
+    while (!done()) {
+        if (std::chrono::steady_clock::now() > give_up) return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    return true;
+}
+
+// A tmux server of its own with one pane running `folivex view`, in a shell
+// that notes the terminal modes before and after and the exit status.
+class Pane {
+public:
+    Pane(int columns, int rows, const std::string& environment, bool in_background = false) {
+        static int count = 0;
+        socket_ = "folivex-view-test-" + std::to_string(::getpid()) + "-" + std::to_string(++count);
+        dir_ = fs::temp_directory_path() / socket_;
+        fs::create_directories(dir_);
+        std::ofstream(dir_ / "tmux.conf") << "set -g status off\n"
+                                             "set -g default-terminal tmux-256color\n";
+        std::string view = "env -u COLORTERM -u NO_COLOR " + environment + " " +
+                           shell_quoted(FOLIVEX_BINARY) + " view";
+        std::string script = "stty -a > before; " +
+                             (in_background ? view + " & echo $! > pid; wait $!"
+                                            : view) +
+                             "; echo $? > status; stty -a > after; touch done; exec sleep 600";
+        tmux("-f " + shell_quoted((dir_ / "tmux.conf").string()) + " new-session -d -x " +
+             std::to_string(columns) + " -y " + std::to_string(rows) + " -c " +
+             shell_quoted(dir_.string()) + " " + shell_quoted("sh -c " + shell_quoted(script)));
+    }
+    ~Pane() {
+        // The server leaves its socket behind when killed.
+        std::string socket = tmux("display -p '#{socket_path}'");
+        tmux("kill-server");
+        if (!socket.empty() && socket.back() == '\n') socket.pop_back();
+        if (socket.find(socket_) != std::string::npos) fs::remove(socket);
+        fs::remove_all(dir_);
+    }
+
+    // Each argument is one send-keys call: key names, or "-l text".
+    void send(const std::vector<std::string>& calls) {
+        for (const auto& c : calls) {
+            std::string arguments = c.rfind("-l ", 0) == 0 ? "-l " + shell_quoted(c.substr(3)) : c;
+            tmux("send-keys " + arguments);
+        }
+    }
+    Screen capture() { return parse_capture(tmux("capture-pane -p -e -N")); }
+    std::string cursor() { return tmux("display -p '#{cursor_x} #{cursor_y}'"); }
+    void resize(int columns, int rows) {
+        tmux("resize-window -x " + std::to_string(columns) + " -y " + std::to_string(rows));
+    }
+    bool finished() { return eventually([&] { return fs::exists(dir_ / "done"); }); }
+    std::string file(const std::string& name) { return read_file(dir_ / name); }
+
+    // Waits until the pane shows what play shows; gives the differences
+    // that remain when it does not.
+    std::string shows(const Played& played, Colours colours) {
+        std::string diff;
+        eventually([&] { return (diff = differences(capture(), played, colours)).empty(); });
+        return diff;
+    }
+
+private:
+    std::string tmux(const std::string& arguments) {
+        return shell("env -u TMUX tmux -L " + socket_ + " " + arguments).out;
+    }
+
+    std::string socket_;
+    fs::path dir_;
+};
+
+struct Case {
+    const char* name;
+    std::vector<std::string> send;  // send-keys calls
+    std::string script;             // the same keys for play
+    bool settled_before_esc = true; // the screen can be compared before Esc
+    std::string environment = "";
+    Colours colours = Colours::sixteen;
+};
+
+TEST(ViewInTmux, ShowsWhatPlayShowsForTheSameKeys) {
+    if (!have_tmux()) GTEST_SKIP() << "tmux is not installed";
+    const Case cases[] = {
+        {"PgDn", {"NPage"}, "PgDn"},
+        {"PgDn Down", {"NPage", "Down"}, "PgDn Down"},
+        {"F1", {"F1"}, "F1"},
+        {"Right", {"Right", "Right"}, "Right Right"},
+        {"PgDn Home End Up PgUp Left", {"NPage", "Home", "End", "Up", "PPage", "Left"},
+         "PgDn Home End Up PgUp Left"},
+        // Auto-scroll started and stopped by the next key at once: the keys
+        // go in one call so that none waits on a step of the scroll.
+        {"Alt+S Ctrl+S", {"M-s C-s"}, "Alt+S Ctrl+S", false},
+        {"F with a text", {"F", "-l bells", "Enter"}, "\"F\" \"bells\" Enter"},
+        {"N with a number", {"N", "-l 120", "Enter"}, "\"N\" \"120\" Enter"},
+        {"T with a file name", {"T", "-l dom.log", "Enter"}, "\"T\" \"dom.log\" Enter"},
+        {"mode 7 with NO_COLOR", {"NPage"}, "PgDn", true, "NO_COLOR=1", Colours::monochrome},
+        {"direct colour", {"NPage"}, "PgDn", true, "COLORTERM=truecolor", Colours::direct},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string mode = c.colours == Colours::monochrome ? "--mode 7" : "";
+        Pane pane(80, 25, c.environment);
+        ASSERT_EQ(pane.shows(play("", mode), c.colours), "");
+        if (c.settled_before_esc) {
+            pane.send(c.send);
+            EXPECT_EQ(pane.shows(play(c.script, mode), c.colours), "");
+            pane.send({"Escape"});
+        } else {
+            std::vector<std::string> with_esc = c.send;
+            with_esc.back() += " Escape";
+            pane.send(with_esc);
+        }
+        ASSERT_TRUE(pane.finished());
+        EXPECT_EQ(pane.shows(play(c.script + " Esc", mode), c.colours), "");
+        EXPECT_EQ(pane.cursor(), "0 23\n");
+        EXPECT_EQ(pane.file("status"), "0\n");
+        EXPECT_EQ(pane.file("after"), pane.file("before"));
+    }
+}
+
+TEST(ViewInTmux, RefusesAPaneSmallerThan80By25) {
+    if (!have_tmux()) GTEST_SKIP() << "tmux is not installed";
+    Pane pane(40, 20, "");
+    ASSERT_TRUE(pane.finished());
+    Screen s = pane.capture();
+    std::string row;
+    for (const Cell& c : s[0]) row += c.glyph;
+    EXPECT_EQ(row.substr(0, 37), "Wrong video mode, cannot display text");
+    EXPECT_EQ(pane.file("status"), "0\n");
+    EXPECT_EQ(pane.file("after"), pane.file("before"));
+}
+
+// SIGTERM and SIGHUP end the reading as Esc does. The view runs in the
+// background of its shell here, reading its keys from /dev/tty.
+TEST(ViewInTmux, LeavesTheScreenAsEscDoesOnSigtermAndSighup) {
+    if (!have_tmux()) GTEST_SKIP() << "tmux is not installed";
+    for (int signal_number : {SIGTERM, SIGHUP}) {
+        SCOPED_TRACE(signal_number);
+        Pane pane(80, 25, "", true);
+        ASSERT_EQ(pane.shows(play(""), Colours::sixteen), "");
+        pane.send({"NPage"});
+        ASSERT_EQ(pane.shows(play("PgDn"), Colours::sixteen), "");
+        pid_t pid = std::stoi(pane.file("pid"));
+        ASSERT_EQ(::kill(pid, signal_number), 0);
+        ASSERT_TRUE(pane.finished());
+        EXPECT_EQ(pane.shows(play("PgDn Esc"), Colours::sixteen), "");
+        EXPECT_EQ(pane.cursor(), "0 23\n");
+        EXPECT_EQ(pane.file("status"), "0\n");
+        EXPECT_EQ(pane.file("after"), pane.file("before"));
+    }
+}
+
+TEST(ViewInTmux, RepaintsAResizedPaneWhole) {
+    if (!have_tmux()) GTEST_SKIP() << "tmux is not installed";
+    Pane pane(80, 25, "");
+    ASSERT_EQ(pane.shows(play(""), Colours::sixteen), "");
+    pane.send({"NPage"});
+    ASSERT_EQ(pane.shows(play("PgDn"), Colours::sixteen), "");
+    pane.resize(60, 20);
+    pane.resize(100, 30);
+    EXPECT_EQ(pane.shows(play("PgDn"), Colours::sixteen), "");
+    Screen s = pane.capture();
+    ASSERT_GE(s.size(), 30u) << pane.file("status");
+    for (int r = 0; r < 30; ++r)
+        for (int c = r < 25 ? 80 : 0; c < 100 && c < static_cast<int>(s[r].size()); ++c)
+            ASSERT_TRUE(s[r][c].glyph == " " && s[r][c].background == -1) << r << ',' << c;
+    pane.resize(80, 25);
+    EXPECT_EQ(pane.shows(play("PgDn"), Colours::sixteen), "");
+    pane.send({"Down"});
+    EXPECT_EQ(pane.shows(play("PgDn Down"), Colours::sixteen), "");
+    pane.send({"Escape"});
+    ASSERT_TRUE(pane.finished());
+    // tmux resizes the pane's terminal a little after the window: the modes
+    // are compared without the first line, which holds the size.
+    auto modes = [](const std::string& stty) { return stty.substr(stty.find('\n') + 1); };
+    EXPECT_EQ(modes(pane.file("after")), modes(pane.file("before")));
+}
+
+}  // namespace
