@@ -18,6 +18,7 @@
 #include "pc/host_printers.hpp"
 #include "pc/host_programs.hpp"
 #include "pc/terminal_pc.hpp"
+#include "terminal_model.hpp"
 
 namespace folivex {
 namespace {
@@ -251,6 +252,47 @@ TEST(HostPrograms, TheInterpreterGetsItsSwitchAndTheCommandLine) {
     TerminalPc pc({-1, -1, -1}, refused_video_mode);
     pc.execute((bin.path / "missing").string(), tail_of("x"));
     EXPECT_EQ(pc.runs().size(), 1u);
+}
+
+// While a program runs its output goes to the terminal; the viewer's message
+// follows it as text where it ended, and nothing of the document is drawn
+// over it until a key has been read. Then the screen is drawn again whole.
+TEST(HostPrograms, TheProgramsOutputStaysUntilTheNextKey) {
+    TempFolder folder;
+    fs::path screen = folder.path / "screen";
+    int out = ::open(screen.c_str(), O_RDWR | O_CREAT | O_TRUNC | O_APPEND, 0600);
+    int keys[2];
+    ASSERT_EQ(::pipe(keys), 0);
+    auto caps = testing::xterm_capabilities();
+    fs::path program = folder.script("command.com", "printf 'OUT\r\n' >> \"$(dirname \"$0\")/screen\"\n");
+    auto sent = [&] { return folder.read("screen"); };
+    {
+        TerminalPc pc({keys[0], out, -1}, 3, caps, {25, 80});
+        pc.scroll_window_down(0, 0x1F, Window{0, 0, 24, 79});
+        pc.set_cursor(0, 0);
+        pc.execute(program.string(), tail_of("x"));
+        std::string before_message = sent();
+        // The program's output, then the normal rendition for what follows.
+        ASSERT_TRUE(before_message.ends_with("OUT\r\n" + caps.sgr0)) << before_message;
+        // The cleared screen went out before the program's output.
+        EXPECT_NE(before_message.find("\x1b[44m"), std::string::npos);
+        EXPECT_LT(before_message.find("\x1b[44m"), before_message.find("OUT"));
+
+        std::string message = "\r\nPress any key to continue.......$";
+        pc.print_string(std::span(reinterpret_cast<const std::uint8_t*>(message.data()), message.size()));
+        ASSERT_EQ(::write(keys[1], "k", 1), 1);
+        pc.read_key();
+        std::string at_key = sent();
+        EXPECT_EQ(at_key.substr(before_message.size()), "\r\nPress any key to continue.......");
+
+        // The key read, the next keyboard call draws the screen whole.
+        pc.key_waiting();
+        std::string after = sent().substr(at_key.size());
+        EXPECT_NE(after.find(caps.clear), std::string::npos) << after;
+    }
+    ::close(keys[0]);
+    ::close(keys[1]);
+    ::close(out);
 }
 
 }  // namespace
