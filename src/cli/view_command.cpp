@@ -3,7 +3,8 @@
 // that is not a terminal, gets the viewer's own refusal. Whatever ends the
 // reading (Esc, the document's quit, SIGTERM, SIGHUP, a hung-up terminal),
 // the screen is left as the viewer's exit leaves it and the terminal as it
-// was found.
+// was found. A document's commands run only when the reader has set COMSPEC,
+// and its printers are those of the host's spooler.
 #include <fcntl.h>
 #include <sys/ioctl.h>
 #include <unistd.h>
@@ -82,6 +83,7 @@ int view(const Arguments& args) {
     TerminalSession session(keyboard.fd, output, *caps, size.ws_row);
     TerminalPc pc({keyboard.fd, output, session.signal_pipe()}, mode, *caps,
                   {size.ws_row, size.ws_col});
+    pc.set_session(&session);
     Viewer viewer(pc, *package.value);
     try {
         start_viewer(viewer);

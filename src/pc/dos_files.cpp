@@ -14,8 +14,8 @@ DosFiles::HostDevice::~HostDevice() {
     if (fd >= 0) ::close(fd);
 }
 
-DosFiles::DosFiles(std::string folder, PrinterSink printers)
-    : folder_(std::move(folder)), printers_(std::move(printers)) {}
+DosFiles::DosFiles(std::string folder, PrinterSink printers, PrinterCheck reachable)
+    : folder_(std::move(folder)), printers_(std::move(printers)), reachable_(std::move(reachable)) {}
 
 int DosFiles::printer_of(const std::string& name) {
     std::string upper;
@@ -38,7 +38,10 @@ std::optional<FileHandle> DosFiles::add(Target target) {
 }
 
 std::optional<FileHandle> DosFiles::open_target(const std::string& name, bool keep_contents) {
-    if (int printer = printer_of(name)) return add(Printer{printer, {}});
+    if (int printer = printer_of(name)) {
+        if (reachable_ && !reachable_(printer)) return std::nullopt;
+        return add(Printer{printer, {}});
+    }
     std::string path = path_of(name);
     struct stat st{};
     if (::stat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode) && !S_ISDIR(st.st_mode)) {

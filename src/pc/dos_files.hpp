@@ -3,6 +3,8 @@
 // only when the handle is closed with every byte written, so a failed write
 // loses nothing; devices take their bytes directly: the printers LPT1 and
 // LPT2 (PRN is LPT1), and a host name that is a device rather than a file.
+// A printer that cannot be reached fails at create and open, as a name that
+// cannot be created does.
 #pragma once
 
 #include <cstdint>
@@ -24,9 +26,12 @@ public:
     // Takes the bytes a printer (1 or 2) was sent, at the close of its
     // handle; false when the printer refused them.
     using PrinterSink = std::function<bool(int printer, std::span<const std::uint8_t>)>;
+    // Whether a printer (1 or 2) can be reached, asked when its name is
+    // created or opened; without one both printers are always there.
+    using PrinterCheck = std::function<bool(int printer)>;
 
     // Names are taken relative to the folder.
-    DosFiles(std::string folder, PrinterSink printers);
+    DosFiles(std::string folder, PrinterSink printers, PrinterCheck reachable = {});
 
     std::optional<FileHandle> create(const std::string& name);  // an existing file is replaced
     std::optional<FileHandle> open(const std::string& name);    // an existing file, not shortened
@@ -58,6 +63,7 @@ private:
 
     std::string folder_;
     PrinterSink printers_;
+    PrinterCheck reachable_;
     std::map<FileHandle, Target> handles_;
     FileHandle next_ = 5;  // DOS gives the first five handles to its own devices
 };

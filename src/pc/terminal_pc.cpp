@@ -6,10 +6,12 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdlib>
 #include <cstdint>
 #include <limits>
 
 #include "pc/code_page_437.hpp"
+#include "pc/host_programs.hpp"
 #include "pc/terminal_session.hpp"
 
 namespace folivex {
@@ -58,8 +60,60 @@ TerminalPc::TerminalPc(TerminalConnection connection, std::uint8_t mode,
     : VirtualPc(endless_script(), mode),
       connection_(connection),
       clock_(since_local_midnight()),
-      start_(monotonic_now()) {
+      start_(monotonic_now()),
+      printers_(host_search_path()),
+      host_files_(make_host_files("")),
+      normal_rendition_(caps.sgr0) {
     if (mode == 3 || mode == 7) screen_.emplace(caps, mode == 7, size.rows, size.columns);
+    set_environment(host_environment(std::getenv("COMSPEC")));
+}
+
+// DOS services.
+
+DosFiles TerminalPc::make_host_files(const std::string& folder) const {
+    return DosFiles(
+        folder,
+        [this](int printer, std::span<const std::uint8_t> bytes) { return printers_.print(printer, bytes); },
+        [this](int printer) { return printers_.reachable(printer); });
+}
+
+void TerminalPc::set_folder(const std::string& folder) { host_files_ = make_host_files(folder); }
+
+std::optional<FileHandle> TerminalPc::create_file(const std::string& name) { return host_files_.create(name); }
+
+std::optional<FileHandle> TerminalPc::open_file(const std::string& name) { return host_files_.open(name); }
+
+std::optional<std::uint16_t> TerminalPc::write_file(FileHandle handle, std::span<const std::uint8_t> bytes) {
+    return host_files_.write(handle, bytes);
+}
+
+bool TerminalPc::close_file(FileHandle handle) { return host_files_.close(handle); }
+
+void TerminalPc::execute(const std::string& path, std::span<const std::uint8_t> command_tail) {
+    VirtualPc::execute(path, command_tail);
+    // The terminal shows the cleared screen, the cursor at its top left,
+    // before it is handed over.
+    flush();
+    if (screen_) send(screen_->leave());
+    if (session_) session_->hand_back();
+    auto program = find_program(path, host_search_path());
+    if (program) run_program(*program, interpreter_arguments(*program, command_line_of(command_tail)));
+    if (session_) session_->take_again();
+    // What the terminal shows now is the program's; the viewer's next
+    // message is printed where its output ended.
+    if (screen_) {
+        winsize size{};
+        if (::ioctl(connection_.output, TIOCGWINSZ, &size) == 0) screen_->resize(size.ws_row, size.ws_col);
+        else screen_->resize(TerminalScreen::rows, TerminalScreen::columns);
+        program_output_shown_ = true;
+        send(normal_rendition_);
+    }
+}
+
+void TerminalPc::end_program_output() {
+    if (!program_output_shown_) return;
+    program_output_shown_ = false;
+    dirty_ = true;
 }
 
 TerminalClock::Microseconds TerminalPc::now() const { return monotonic_now() - start_; }
@@ -112,12 +166,10 @@ void TerminalPc::store_video_word(std::uint16_t segment, std::uint16_t offset, s
 }
 
 void TerminalPc::print_string(std::span<const std::uint8_t> text) {
-    if (screen_) {
-        VirtualPc::print_string(text);
-        return;
-    }
-    // No screen: the text goes out as a teletype on the terminal would show
-    // it, its control characters acting.
+    if (screen_) VirtualPc::print_string(text);
+    if (screen_ && !program_output_shown_) return;
+    // No screen, or a program's output on it: the text goes out as a
+    // teletype on the terminal would show it, its control characters acting.
     std::string out;
     for (std::uint8_t b : text) {
         if (b == '$') break;
@@ -128,17 +180,19 @@ void TerminalPc::print_string(std::span<const std::uint8_t> text) {
 }
 
 void TerminalPc::end_program(std::uint8_t return_code) {
+    end_program_output();
     VirtualPc::end_program(return_code);
     flush();
 }
 
 void TerminalPc::finish() {
+    end_program_output();
     flush();
     if (screen_) send(screen_->leave());
 }
 
 void TerminalPc::flush() {
-    if (!screen_) return;
+    if (!screen_ || program_output_shown_) return;
     bool visible = clock_.count_at(now()) / blink_ticks % 2 == 0;
     if (!dirty_ && (!screen_->blinking() || visible == blink_shown_)) return;
     send(screen_->update(video_memory(), cursor(), visible));
@@ -244,10 +298,12 @@ KeyEvent TerminalPc::read_key() {
     note(Poll::other);
     KeyEvent key = VirtualPc::read_key();
     top_up();
+    end_program_output();
     return key;
 }
 
 std::optional<KeyEvent> TerminalPc::key_waiting() {
+    end_program_output();
     take_input(0);
     // An Esc, or the start of a sequence, is settled before the answer: the
     // key was typed before the question.
@@ -264,6 +320,7 @@ std::optional<KeyEvent> TerminalPc::key_waiting() {
 }
 
 std::uint32_t TerminalPc::tick_count() {
+    end_program_output();
     take_input(0);
     flush();
     Microseconds t = now();

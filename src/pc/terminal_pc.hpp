@@ -14,12 +14,20 @@
 //
 // A video mode other than 3 or 7 is one that the viewer refuses: nothing is
 // shown, and what the viewer prints goes to the output as it is.
+//
+// DOS's services are the host's: files through DosFiles, the printers
+// through the print spooler, an environment block that holds only the
+// reader's COMSPEC, and programs run by the interpreter it names. While a
+// program runs the terminal is handed back; its output stays on the screen,
+// with what the viewer prints after it, until the next key is read, and the
+// screen is drawn again whole after that.
 #pragma once
 
 #include <cstdint>
 #include <deque>
 #include <optional>
 
+#include "pc/host_printers.hpp"
 #include "pc/terminal_capabilities.hpp"
 #include "pc/terminal_clock.hpp"
 #include "pc/terminal_keys.hpp"
@@ -46,6 +54,8 @@ struct TerminalSize {
     int columns = 0;
 };
 
+class TerminalSession;
+
 class TerminalPc : public VirtualPc {
 public:
     TerminalPc(TerminalConnection, std::uint8_t mode, const TerminalCapabilities& = {},
@@ -54,6 +64,12 @@ public:
     // Sends what is still to be sent and leaves the terminal in its normal
     // rendition with the cursor shown where the BIOS cursor is.
     void finish();
+
+    // The session that holds the terminal, handed back while a program runs.
+    void set_session(TerminalSession* session) { session_ = session; }
+    // File names are taken relative to this folder (the working directory
+    // when empty).
+    void set_folder(const std::string& folder);
 
     void set_cursor(std::uint8_t row, std::uint8_t column) override;
     void write_char_attribute(std::uint8_t character, std::uint8_t attribute,
@@ -64,6 +80,12 @@ public:
     void store_video_word(std::uint16_t segment, std::uint16_t offset, std::uint16_t cell) override;
     void print_string(std::span<const std::uint8_t> text) override;
     void end_program(std::uint8_t return_code) override;
+
+    std::optional<FileHandle> create_file(const std::string& name) override;
+    std::optional<FileHandle> open_file(const std::string& name) override;
+    std::optional<std::uint16_t> write_file(FileHandle, std::span<const std::uint8_t>) override;
+    bool close_file(FileHandle) override;
+    void execute(const std::string& path, std::span<const std::uint8_t> command_tail) override;
 
     KeyEvent read_key() override;
     std::optional<KeyEvent> key_waiting() override;
@@ -92,12 +114,22 @@ private:
     void keys_arrived(const std::vector<KeyEvent>&);
     // Moves typed-ahead keys into the BIOS buffer while it has room.
     void top_up();
+    DosFiles make_host_files(const std::string& folder) const;
+    // The program's output is on the terminal: nothing is drawn until the
+    // next key is read, and then everything.
+    void end_program_output();
 
     TerminalConnection connection_;
     std::optional<TerminalScreen> screen_;
     TerminalKeyDecoder decoder_;
     TerminalClock clock_;
     Microseconds start_;
+
+    TerminalSession* session_ = nullptr;
+    HostPrinters printers_;
+    DosFiles host_files_;
+    bool program_output_shown_ = false;
+    std::string normal_rendition_;
 
     std::deque<KeyEvent> typed_ahead_;  // keys the BIOS buffer has no room for yet
     bool dirty_ = true;

@@ -83,6 +83,20 @@ void TerminalSession::restore() {
     }
 }
 
+void TerminalSession::hand_back() {
+    if (handed_back_) return;
+    handed_back_ = true;
+    if (output_ >= 0) write_all(output_, leave_modes_.data(), leave_modes_.size());
+    if (have_modes_) ::tcsetattr(input_, TCSADRAIN, &saved_modes_);
+}
+
+void TerminalSession::take_again() {
+    if (!handed_back_) return;
+    handed_back_ = false;
+    if (have_modes_) ::tcsetattr(input_, TCSADRAIN, &raw_modes_);
+    if (output_ >= 0) write_all(output_, enter_modes_.data(), enter_modes_.size());
+}
+
 void TerminalSession::catch_signals() {
     int ends[2];
     if (::pipe2(ends, O_CLOEXEC | O_NONBLOCK) != 0) return;  // signals then end the program
@@ -143,6 +157,11 @@ void TerminalSession::enter_raw_mode(int input) {
     raw.c_cc[VTIME] = 0;
     if (::tcsetattr(input, TCSADRAIN, &raw) != 0) return;
     push([input, saved] { ::tcsetattr(input, TCSADRAIN, &saved); });
+    input_ = input;
+    saved_modes_ = saved;
+    raw_modes_ = raw;
+    have_modes_ = true;
+    push([this] { have_modes_ = false; });
 }
 
 void TerminalSession::send_modes(int output, const TerminalCapabilities& caps, int rows) {
@@ -161,6 +180,10 @@ void TerminalSession::send_modes(int output, const TerminalCapabilities& caps, i
 
     write_all(output, enter.data(), enter.size());
     push([output, leave] { write_all(output, leave.data(), leave.size()); });
+    output_ = output;
+    enter_modes_ = enter;
+    leave_modes_ = leave;
+    push([this] { output_ = -1; });
 }
 
 }  // namespace folivex

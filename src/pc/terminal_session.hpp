@@ -7,10 +7,14 @@
 // terminal goes into raw mode (no echo, no line editing, no flow control, no
 // interrupt characters, no output processing); and its keypad is set to
 // transmit, with automatic margins off where the last column would
-// otherwise scroll the screen.
+// otherwise scroll the screen. While a program of the host runs, the
+// terminal can be handed back in its normal modes and taken again after.
 #pragma once
 
+#include <termios.h>
+
 #include <functional>
+#include <string>
 #include <vector>
 
 #include "pc/terminal_capabilities.hpp"
@@ -36,6 +40,12 @@ public:
     // Gives the terminal back as it was; later calls do nothing.
     void restore();
 
+    // Puts the terminal's modes and its keypad and margins back as they
+    // were found, for another program; take_again sets them as the viewer
+    // wants them again. The signals stay caught.
+    void hand_back();
+    void take_again();
+
 private:
     void push(std::function<void()> undo) { undo_.push_back(std::move(undo)); }
     void catch_signals();
@@ -44,6 +54,16 @@ private:
 
     std::vector<std::function<void()>> undo_;
     int signal_pipe_ = -1;
+
+    // What hand_back and take_again use.
+    int input_ = -1;
+    int output_ = -1;
+    bool have_modes_ = false;
+    termios saved_modes_{};
+    termios raw_modes_{};
+    std::string enter_modes_;
+    std::string leave_modes_;
+    bool handed_back_ = false;
 };
 
 }  // namespace folivex

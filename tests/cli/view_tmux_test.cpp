@@ -229,7 +229,8 @@ bool eventually(Predicate done) {
 // that notes the terminal modes before and after and the exit status.
 class Pane {
 public:
-    Pane(int columns, int rows, const std::string& environment, bool in_background = false) {
+    Pane(int columns, int rows, const std::string& environment, bool in_background = false,
+         const std::string& arguments = "") {
         static int count = 0;
         socket_ = "folivex-view-test-" + std::to_string(::getpid()) + "-" + std::to_string(++count);
         dir_ = fs::temp_directory_path() / socket_;
@@ -237,7 +238,8 @@ public:
         std::ofstream(dir_ / "tmux.conf") << "set -g status off\n"
                                              "set -g default-terminal tmux-256color\n";
         std::string view = "env -u COLORTERM -u NO_COLOR " + environment + " " +
-                           shell_quoted(FOLIVEX_BINARY) + " view";
+                           shell_quoted(FOLIVEX_BINARY) + " view" +
+                           (arguments.empty() ? "" : " " + arguments);
         std::string script = "stty -a > before; " +
                              (in_background ? view + " & echo $! > pid; wait $!"
                                             : view) +
@@ -392,6 +394,70 @@ TEST(ViewInTmux, RepaintsAResizedPaneWhole) {
     // are compared without the first line, which holds the size.
     auto modes = [](const std::string& stty) { return stty.substr(stty.find('\n') + 1); };
     EXPECT_EQ(modes(pane.file("after")), modes(pane.file("before")));
+}
+
+// A text of 60 lines whose line 31 runs a command when it comes into view.
+struct CommandDocument {
+    fs::path path = fs::temp_directory_path() / ("folivex-view-run-" + std::to_string(::getpid()) + ".txt");
+    CommandDocument() {
+        std::ofstream out(path);
+        for (int i = 1; i <= 60; ++i) out << (i == 31 ? std::string("~/X{echo hello}") : "line " + std::to_string(i)) << "\n";
+    }
+    ~CommandDocument() { fs::remove(path); }
+};
+
+std::string row_text(const Screen& s, int row) {
+    std::string text;
+    if (row < static_cast<int>(s.size()))
+        for (const Cell& c : s[row]) text += c.glyph;
+    while (!text.empty() && text.back() == ' ') text.pop_back();
+    return text;
+}
+
+// With COMSPEC set to a shell, the command's output shows on the cleared
+// screen with the message after it, a key brings the document back, and the
+// terminal's modes are the shell's again at the end.
+TEST(ViewInTmux, RunsADocumentsCommandUnderComspec) {
+    if (!have_tmux()) GTEST_SKIP() << "tmux is not installed";
+    CommandDocument doc;
+    std::string document = shell_quoted(doc.path.string());
+    Pane pane(80, 25, "COMSPEC=/bin/sh", false, document);
+    ASSERT_EQ(pane.shows(play("", document), Colours::sixteen), "");
+    pane.send({"NPage"});
+    Screen s;
+    EXPECT_TRUE(eventually([&] {
+        s = pane.capture();
+        return row_text(s, 2) == "Press any key to continue.......";
+    }));
+    EXPECT_EQ(row_text(s, 0), "hello");
+    EXPECT_EQ(row_text(s, 1), "");
+    pane.send({"-l x"});
+    EXPECT_EQ(pane.shows(play("PgDn \"x\"", document), Colours::sixteen), "");
+    pane.send({"Escape"});
+    ASSERT_TRUE(pane.finished());
+    EXPECT_EQ(pane.file("status"), "0\n");
+    EXPECT_EQ(pane.file("after"), pane.file("before"));
+}
+
+// Without COMSPEC nothing runs: the cleared screen shows only the message.
+TEST(ViewInTmux, RunsNothingWithoutComspec) {
+    if (!have_tmux()) GTEST_SKIP() << "tmux is not installed";
+    CommandDocument doc;
+    std::string document = shell_quoted(doc.path.string());
+    Pane pane(80, 25, "-u COMSPEC", false, document);
+    ASSERT_EQ(pane.shows(play("", document), Colours::sixteen), "");
+    pane.send({"NPage"});
+    Screen s;
+    EXPECT_TRUE(eventually([&] {
+        s = pane.capture();
+        return row_text(s, 1) == "Press any key to continue.......";
+    }));
+    EXPECT_EQ(row_text(s, 0), "");
+    pane.send({"Escape"});
+    EXPECT_EQ(pane.shows(play("PgDn Esc", document), Colours::sixteen), "");
+    pane.send({"Escape"});
+    ASSERT_TRUE(pane.finished());
+    EXPECT_EQ(pane.file("after"), pane.file("before"));
 }
 
 }  // namespace
