@@ -170,7 +170,7 @@ TEST(HostEnvironment, HoldsTheReadersComspecOnly) {
 // A command tail as the viewer builds it: count, "/C ", the line, CR.
 std::vector<std::uint8_t> tail_of(const std::string& line) {
     std::vector<std::uint8_t> t{static_cast<std::uint8_t>(3 + line.size()), '/', 'C', ' '};
-    t.insert(t.end(), line.begin(), line.end());
+    for (char c : line) t.push_back(static_cast<std::uint8_t>(c));
     t.push_back('\r');
     return t;
 }
