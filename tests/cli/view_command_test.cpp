@@ -1,39 +1,17 @@
 #include <gtest/gtest.h>
 
-#include <sys/wait.h>
-
-#include <array>
-#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 
+#include "cli/run_folivex.hpp"
+
 namespace {
 
-struct Output {
-    int status = -1;
-    std::string out;
-    std::string err;
-};
+using Output = folivex::testing::CommandOutput;
 
-// Runs folivex with its output into a pipe, not a terminal.
-Output folivex(const std::string& arguments) {
-    auto err_path = std::filesystem::temp_directory_path() / ("folivex_view_err_" + std::to_string(::getpid()));
-    std::string command = std::string(FOLIVEX_BINARY) + " " + arguments + " </dev/null 2>" + err_path.string();
-    Output o;
-    FILE* p = ::popen(command.c_str(), "r");
-    std::array<char, 4096> buffer;
-    std::size_t n;
-    while ((n = std::fread(buffer.data(), 1, buffer.size(), p)) > 0) o.out.append(buffer.data(), n);
-    int status = ::pclose(p);
-    o.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    std::ifstream e(err_path);
-    std::stringstream s;
-    s << e.rdbuf();
-    o.err = s.str();
-    std::filesystem::remove(err_path);
-    return o;
-}
+// With its output into a pipe, not a terminal.
+Output folivex(const std::string& arguments) { return folivex::testing::run_folivex(arguments); }
 
 TEST(ViewCommand, OutputThatIsNotATerminalGetsTheViewersRefusal) {
     Output o = folivex("view");

@@ -2,27 +2,21 @@
 // user runs them.
 #include <gtest/gtest.h>
 
-#include <sys/wait.h>
 #include <unistd.h>
 
-#include <array>
-#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 
 #include "document/carried_document.hpp"
+#include "cli/run_folivex.hpp"
 
 namespace folivex {
 namespace {
 
 namespace fs = std::filesystem;
 
-struct Output {
-    int status = -1;
-    std::string out;
-    std::string err;
-};
+using Output = testing::CommandOutput;
 
 std::string read_file(const fs::path& path) {
     std::ifstream in(path, std::ios::binary);
@@ -54,21 +48,9 @@ protected:
         return path(name);
     }
 
-    // Runs the folivex command in the folder with the arguments, as a shell would.
+    // Runs the folivex command in the folder.
     Output folivex(const std::string& arguments) const {
-        fs::path err = folder / "stderr";
-        std::string command = "cd '" + folder.string() + "' && " + FOLIVEX_BINARY + " " +
-                              arguments + " 2>'" + err.string() + "'";
-        Output o;
-        FILE* p = ::popen(command.c_str(), "r");
-        std::array<char, 4096> buffer;
-        std::size_t n;
-        while ((n = std::fread(buffer.data(), 1, buffer.size(), p)) > 0) o.out.append(buffer.data(), n);
-        int status = ::pclose(p);
-        o.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-        o.err = read_file(err);
-        fs::remove(err);
-        return o;
+        return testing::run_folivex(arguments, folder.string());
     }
 
     // Makes an executable and gives its bytes.
