@@ -10,6 +10,19 @@ namespace folivex::cli {
 
 using Arguments = std::vector<std::string>;
 
+// A subcommand's arguments, taken one at a time; an option takes its value
+// as the next one.
+class ArgumentReader {
+public:
+    explicit ArgumentReader(const Arguments& args) : args_(args) {}
+    // The next argument, or nothing at the end.
+    const std::string* next() { return at_ < args_.size() ? &args_[at_++] : nullptr; }
+
+private:
+    const Arguments& args_;
+    std::size_t at_ = 0;
+};
+
 struct Subcommand {
     const char* name;
     const char* usage;  // one line: "play [DOCUMENT] [options]"

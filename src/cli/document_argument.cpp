@@ -14,8 +14,8 @@ std::optional<std::uint8_t> parse_attribute(const std::string& s) {
 
 }  // namespace
 
-bool DocumentArgument::take_option(const std::string& option,
-                                   const std::function<const std::string*()>& next) {
+bool DocumentArgument::take_option(const std::string& option, ArgumentReader& reader) {
+    auto next = [&reader] { return reader.next(); };
     if (option == "--title") {
         const std::string* v = next();
         if (!v) error = "--title needs a text";
@@ -34,6 +34,14 @@ bool DocumentArgument::take_option(const std::string& option,
         return true;
     }
     return false;
+}
+
+std::optional<std::string> DocumentArgument::take_path(const std::string& argument,
+                                                       const char* what) {
+    if (!argument.empty() && argument[0] == '-') return "unknown option " + argument;
+    if (!path.empty()) return std::string("more than one ") + what + " given";
+    path = argument;
+    return std::nullopt;
 }
 
 Checked<DocumentPackage> DocumentArgument::open() const {

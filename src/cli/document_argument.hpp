@@ -2,9 +2,10 @@
 // on the fly when it is text, or the carried hint sheet when none is named.
 #pragma once
 
-#include <functional>
+#include <optional>
 #include <string>
 
+#include "cli/command.hpp"
 #include "document/document_file.hpp"
 
 namespace folivex::cli {
@@ -14,9 +15,12 @@ struct DocumentArgument {
     TextOptions text;
     std::string error;
 
-    // Takes --title, --attribute and --cp437; next() gives an option's value.
-    bool take_option(const std::string& option,
-                     const std::function<const std::string*()>& next);
+    // Takes --title, --attribute and --cp437 with their values.
+    bool take_option(const std::string& option, ArgumentReader&);
+    // Takes an argument that is no option of the subcommand as the
+    // document's name: the reason why not for an unknown option or a second
+    // name. `what` names the document in that reason ("document", "text").
+    std::optional<std::string> take_path(const std::string& argument, const char* what);
     Checked<DocumentPackage> open() const;
 };
 

@@ -41,29 +41,23 @@ int make(const Arguments& args) {
     DocumentArgument document;
     std::string output;
     std::optional<std::string> notice_path;
-    for (std::size_t i = 0; i < args.size(); ++i) {
-        const std::string& a = args[i];
-        auto value = [&]() -> const std::string* {
-            return i + 1 < args.size() ? &args[++i] : nullptr;
-        };
-        if (document.take_option(a, value)) {
+    ArgumentReader reader(args);
+    while (const std::string* argument = reader.next()) {
+        const std::string& a = *argument;
+        if (document.take_option(a, reader)) {
             if (!document.error.empty()) return fail(document.error);
         } else if (a == "-o") {
-            auto v = value();
+            auto v = reader.next();
             if (!v || v->empty()) return fail("-o needs the executable's file name");
             output = *v;
         } else if (a == "--notice") {
-            auto v = value();
+            auto v = reader.next();
             if (!v) return fail("--notice needs a file");
             notice_path = *v;
         } else if (a == "--cp437") {
             document.text.code_page_437 = true;
-        } else if (!a.empty() && a[0] == '-') {
-            return fail("unknown option " + a);
-        } else if (!document.path.empty()) {
-            return fail("more than one text given");
-        } else {
-            document.path = a;
+        } else if (auto error = document.take_path(a, "text")) {
+            return fail(*error);
         }
     }
     if (output.empty()) return fail("make needs -o OUT.EXE, the executable to write");

@@ -19,19 +19,17 @@ int play(const Arguments& args) {
     ReportOptions report_options;
     std::string script_text;
     int mode = 3;
-    for (std::size_t i = 0; i < args.size(); ++i) {
-        const std::string& a = args[i];
-        auto value = [&]() -> const std::string* {
-            return i + 1 < args.size() ? &args[++i] : nullptr;
-        };
-        if (document.take_option(a, value)) {
+    ArgumentReader reader(args);
+    while (const std::string* argument = reader.next()) {
+        const std::string& a = *argument;
+        if (document.take_option(a, reader)) {
             if (!document.error.empty()) return fail(document.error);
         } else if (a == "--keys") {
-            auto v = value();
+            auto v = reader.next();
             if (!v) return fail("--keys needs a script");
             script_text += ' ' + *v;
         } else if (a == "--keys-file") {
-            auto v = value();
+            auto v = reader.next();
             if (!v) return fail("--keys-file needs a file");
             std::ifstream in(*v, std::ios::binary);
             if (!in) return fail("cannot open key script " + *v);
@@ -43,17 +41,13 @@ int play(const Arguments& args) {
         } else if (a == "--state") {
             report_options.state = true;
         } else if (a == "--mode") {
-            auto v = value();
+            auto v = reader.next();
             if (!v || v->empty() || v->find_first_not_of("0123456789") != std::string::npos ||
                 v->size() > 3 || std::stoi(*v) > 255)
                 return fail("--mode needs a mode number from 0 to 255");
             mode = std::stoi(*v);
-        } else if (!a.empty() && a[0] == '-') {
-            return fail("unknown option " + a);
-        } else if (!document.path.empty()) {
-            return fail("more than one document given");
-        } else {
-            document.path = a;
+        } else if (auto error = document.take_path(a, "document")) {
+            return fail(*error);
         }
     }
     auto script = parse_key_script(script_text);

@@ -43,19 +43,13 @@ struct Keyboard {
 
 int view(const Arguments& args) {
     DocumentArgument document;
-    for (std::size_t i = 0; i < args.size(); ++i) {
-        const std::string& a = args[i];
-        auto value = [&]() -> const std::string* {
-            return i + 1 < args.size() ? &args[++i] : nullptr;
-        };
-        if (document.take_option(a, value)) {
+    ArgumentReader reader(args);
+    while (const std::string* argument = reader.next()) {
+        const std::string& a = *argument;
+        if (document.take_option(a, reader)) {
             if (!document.error.empty()) return fail(document.error);
-        } else if (!a.empty() && a[0] == '-') {
-            return fail("unknown option " + a);
-        } else if (!document.path.empty()) {
-            return fail("more than one document given");
-        } else {
-            document.path = a;
+        } else if (auto error = document.take_path(a, "document")) {
+            return fail(*error);
         }
     }
     auto package = document.open();
