@@ -54,8 +54,6 @@ int make(const Arguments& args) {
             auto v = reader.next();
             if (!v) return fail("--notice needs a file");
             notice_path = *v;
-        } else if (a == "--cp437") {
-            document.text.code_page_437 = true;
         } else if (auto error = document.take_path(a, "text")) {
             return fail(*error);
         }
