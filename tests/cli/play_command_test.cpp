@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -32,11 +34,16 @@ std::string pairs(const std::string& hex) {
     return s;
 }
 
-std::string temp_text(const std::string& name, const std::string& content) {
-    auto path = std::filesystem::temp_directory_path() / name;
-    std::ofstream(path, std::ios::binary) << content;
-    return path.string();
-}
+// A file in the temporary folder for the length of a test.
+struct TempText {
+    std::filesystem::path path;
+    TempText(const std::string& name, const std::string& content)
+        : path(std::filesystem::temp_directory_path() / (name + std::to_string(::getpid()))) {
+        std::ofstream(path, std::ios::binary) << content;
+    }
+    ~TempText() { std::filesystem::remove(path); }
+    std::string name() const { return path.string(); }
+};
 
 TEST(PlayCommand, PrintsTheScreenCursorAndEnd) {
     Output o = folivex("play --keys 'PgDn Down'");
@@ -51,8 +58,8 @@ TEST(PlayCommand, PrintsTheScreenCursorAndEnd) {
 }
 
 TEST(PlayCommand, AddsAttributesAndStateWhenAsked) {
-    std::string doc = temp_text("folivex_play_doc.txt", "~4Ehello\r\n");
-    Output o = folivex("play " + doc + " --title Hi --attributes --state --keys Esc");
+    TempText doc("folivex_play_doc", "~4Ehello\r\n");
+    Output o = folivex("play " + doc.name() + " --title Hi --attributes --state --keys Esc");
     ASSERT_EQ(o.status, 0) << o.err;
     auto l = lines(o.out);
     ASSERT_EQ(l.size(), 25u + 25u + 2u + 10u);
@@ -100,8 +107,8 @@ TEST(PlayCommand, RefusesBadInputWithOneLine) {
 }
 
 TEST(PlayCommand, ReadsKeysFromAFile) {
-    std::string keys = temp_text("folivex_play_keys", "PgDn\n  PgDn\twait:3\nEsc\n");
-    Output o = folivex("play --keys-file " + keys);
+    TempText keys("folivex_play_keys", "PgDn\n  PgDn\twait:3\nEsc\n");
+    Output o = folivex("play --keys-file " + keys.name());
     ASSERT_EQ(o.status, 0) << o.err;
     auto l = lines(o.out);
     EXPECT_EQ(l[26], "ended 0");
