@@ -42,6 +42,8 @@ public:
     std::optional<std::uint8_t> return_code() const { return return_code_; }
     const std::vector<ProgramRun>& runs() const { return runs_; }
     int bells() const { return bells_; }
+    // The program's memory block as last resized (0: never).
+    std::uint16_t memory_paragraphs() const { return memory_paragraphs_; }
     bool interrupts_enabled() const { return interrupts_enabled_; }
     // The BIOS count goes back to 0 at midnight, after 1800B0h ticks.
     static constexpr std::uint64_t ticks_per_day = 0x1800B0;

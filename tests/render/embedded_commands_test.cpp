@@ -303,6 +303,10 @@ TEST(RunCommand, FindsComspecWithinTheFirst255Bytes) {
 
 TEST(RunCommand, ShrinksMemoryToTheImage) {
     EXPECT_EQ(image_paragraphs(carried_package()), 0x4AF);
+    auto package = doc("~/X{DIR}\n");  // 10 bytes and 2 entries: 1768h + 14 + 15 = 1785h
+    auto s = play(package, "");
+    EXPECT_EQ(s.run.pc->memory_paragraphs(), 0x178);
+    EXPECT_EQ(play(doc("~/Xno brace\n"), "").run.pc->memory_paragraphs(), 0x178);
 }
 
 }  // namespace
