@@ -34,16 +34,21 @@ Resume scroll_backward_routine(Viewer& v, std::uint8_t) {
     return auto_scroll(v, ScrollDirection::backward);
 }
 
-// Marks a drawing that starts from a state already drawn from since the
-// command loop last read a key: in it, the commands that move the view do
-// nothing, so that a document whose commands bring their own lines back into
-// view cannot keep the viewer from the next key.
-void begin_drawing(Viewer& v, Resume step) {
+// Runs a drawing of the loop (a redraw, or the one-line scroll of "~/U" or
+// "~/D" before one). When it starts from a state already drawn from since
+// the command loop last read a key, the commands that move the view do
+// nothing in it, so that a document whose commands bring their own lines back
+// into view cannot keep the viewer from the next key.
+template <typename Draw>
+Resume held_if_repeated(Viewer& v, Resume step, Draw draw) {
     DrawingStart start{v.view, v.title_line, v.status_line, static_cast<int>(step)};
     start.view.draw_row = 0;
     auto& seen = v.drawn_since_key;
     v.moves_held = std::find(seen.begin(), seen.end(), start) != seen.end();
     if (!v.moves_held) seen.push_back(start);
+    Resume next = draw();
+    v.moves_held = false;
+    return next;
 }
 
 Resume loop_head(Viewer& v) {
@@ -101,8 +106,7 @@ void command_loop(Viewer& v, Resume step) {
     for (;;) {
         switch (step) {
         case Resume::redraw:
-            begin_drawing(v, step);
-            step = redraw_screen(v);
+            step = held_if_repeated(v, step, [&] { return redraw_screen(v); });
             break;
         case Resume::status_update:
             update_status_line(v);
@@ -116,12 +120,12 @@ void command_loop(Viewer& v, Resume step) {
         case Resume::exit: exit_viewer(v); return;
         case Resume::go_to_top: step = go_to_top(v); break;
         case Resume::scroll_back_then_redraw:
-            begin_drawing(v, step);
-            step = scroll_back_one(v).value_or(Resume::redraw);
+            step = held_if_repeated(v, step,
+                                    [&] { return scroll_back_one(v).value_or(Resume::redraw); });
             break;
         case Resume::scroll_forward_then_redraw:
-            begin_drawing(v, step);
-            step = scroll_forward_one(v).value_or(Resume::redraw);
+            step = held_if_repeated(v, step,
+                                    [&] { return scroll_forward_one(v).value_or(Resume::redraw); });
             break;
         }
     }

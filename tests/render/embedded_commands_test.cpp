@@ -215,6 +215,14 @@ TEST(SearchCommand, SearchesFromTheLineBelowTheTop) {
     EXPECT_EQ(empty.row(1), "line 2");
 }
 
+TEST(Cycles, TheHoldEndsWithItsDrawing) {
+    // T on line 0 makes the second redraw a repeat; the Down after it brings
+    // in a D, which acts as usual and climbs out of view.
+    auto s = play(doc(numbered(60, {{0, "~/T"}, {23, "~/D"}})), "Down");
+    EXPECT_EQ(s.state().top_line, 24);
+    EXPECT_TRUE(s.waiting());
+}
+
 TEST(RunCommand, PassesTheCommandTailToTheInterpreter) {
     struct Case {
         const char* line;
