@@ -9,8 +9,6 @@ namespace folivex {
 
 namespace {
 
-constexpr std::uint8_t CR = 0x0D;
-constexpr std::uint8_t LF = 0x0A;
 constexpr std::uint8_t end_of_file = 0x1A;  // TYPE stops here
 
 constexpr std::size_t page_size = 512;

@@ -4,9 +4,6 @@ namespace folivex {
 
 namespace {
 
-constexpr std::uint8_t CR = 0x0D;
-constexpr std::uint8_t LF = 0x0A;
-
 // Every line of a package ends in CR LF, and no CR or LF stands anywhere
 // else: the viewer's scans stop at the first of either.
 std::optional<std::string> check_line_ends(std::span<const std::uint8_t> text) {

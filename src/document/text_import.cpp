@@ -10,8 +10,6 @@ namespace folivex {
 
 namespace {
 
-constexpr std::uint8_t CR = 0x0D;
-constexpr std::uint8_t LF = 0x0A;
 constexpr std::uint8_t TAB = 0x09;
 constexpr std::size_t tab_stop = 8;
 

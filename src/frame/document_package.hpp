@@ -18,6 +18,10 @@ inline constexpr std::uint16_t text_address = 0x1768;     // the text's first by
 inline constexpr std::uint16_t package_limit = 0xFFF0;    // the package ends at or below this
 inline constexpr std::size_t title_line_size = 81;
 
+// The bytes that end every line of a document: CR, then LF.
+inline constexpr std::uint8_t CR = 0x0D;
+inline constexpr std::uint8_t LF = 0x0A;
+
 using TitleLine = std::array<std::uint8_t, title_line_size>;
 
 // Line i runs from line_table[i] up to and including its CR LF; the last entry

@@ -8,8 +8,6 @@ namespace folivex {
 
 namespace {
 
-constexpr std::uint8_t enter = 0x0D;
-
 std::string field_text(const InputField& field) {
     std::string name;
     for (std::size_t i = 0; i < field.max_length && field.bytes[i] != 0; ++i)
@@ -23,7 +21,7 @@ Resume write_document(Viewer& v) {
     clear_and_draw_title(v);
     v.pc.set_cursor(2, 0);
     v.pc.print_string(text_bytes(write_prompt));
-    if (edit_field(v, v.file_name_field).character() != enter) return Resume::redraw;
+    if (edit_field(v, v.file_name_field).character() != enter_character) return Resume::redraw;
 
     std::string name = field_text(v.file_name_field);
     auto handle = v.pc.create_file(name);

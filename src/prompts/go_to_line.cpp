@@ -9,7 +9,6 @@ namespace folivex {
 
 namespace {
 
-constexpr std::uint8_t enter_character = 0x0D;
 constexpr int number_positions = 4;
 
 bool is_digit(std::uint8_t b) { return b >= '0' && b <= '9'; }

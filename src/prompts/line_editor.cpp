@@ -8,8 +8,6 @@ namespace folivex {
 
 namespace {
 
-constexpr std::uint8_t esc_character = 0x1B;
-constexpr std::uint8_t enter_character = 0x0D;
 constexpr std::uint8_t backspace_character = 0x08;
 constexpr std::uint8_t del_scan_code = 0x53;
 constexpr std::uint8_t left_scan_code = 0x4B;
@@ -19,7 +17,6 @@ constexpr std::uint8_t home_scan_code = 0x47;
 constexpr std::uint8_t end_scan_code = 0x4F;
 constexpr std::uint8_t first_typed = 0x1C;
 constexpr std::uint8_t last_typed = 0x7F;
-constexpr std::uint8_t CR = 0x0D;
 
 // One editing session: the field, its first cell and the edit position.
 class FieldEditor {

@@ -13,6 +13,10 @@
 
 namespace folivex {
 
+// The character codes of the two keys that end the editing.
+inline constexpr std::uint8_t enter_character = 0x0D;
+inline constexpr std::uint8_t esc_character = 0x1B;
+
 inline constexpr std::uint8_t field_attribute = 0x71;  // blank cells, characters just typed
 inline constexpr std::uint8_t shown_attribute = 0x70;  // the text as a repaint shows it
 

@@ -10,7 +10,6 @@ namespace folivex {
 namespace {
 
 constexpr std::uint8_t closing_brace = '}';
-constexpr std::uint8_t enter_character = 0x0D;
 
 std::uint8_t upper_case(std::uint8_t b) {
     return b >= 'a' && b <= 'z' ? static_cast<std::uint8_t>(b - 0x20) : b;

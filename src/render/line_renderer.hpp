@@ -12,9 +12,6 @@
 
 namespace folivex {
 
-inline constexpr std::uint8_t CR = 0x0D;
-inline constexpr std::uint8_t LF = 0x0A;
-
 // Up to 23 lines from top_line on rows 1 to 23.
 Drawing draw_text_area(Viewer&);
 
