@@ -62,7 +62,6 @@ TerminalPc::TerminalPc(TerminalConnection connection, std::uint8_t mode,
       clock_(since_local_midnight()),
       start_(monotonic_now()),
       printers_(host_search_path()),
-      host_files_(make_host_files("")),
       normal_rendition_(caps.sgr0) {
     if (mode == 3 || mode == 7) screen_.emplace(caps, mode == 7, size.rows, size.columns);
     set_environment(host_environment(std::getenv("COMSPEC")));
@@ -70,24 +69,11 @@ TerminalPc::TerminalPc(TerminalConnection connection, std::uint8_t mode,
 
 // DOS services.
 
-DosFiles TerminalPc::make_host_files(const std::string& folder) const {
-    return DosFiles(
-        folder,
-        [this](int printer, std::span<const std::uint8_t> bytes) { return printers_.print(printer, bytes); },
-        [this](int printer) { return printers_.reachable(printer); });
+bool TerminalPc::print(int printer, std::span<const std::uint8_t> bytes) {
+    return printers_.print(printer, bytes);
 }
 
-void TerminalPc::set_folder(const std::string& folder) { host_files_ = make_host_files(folder); }
-
-std::optional<FileHandle> TerminalPc::create_file(const std::string& name) { return host_files_.create(name); }
-
-std::optional<FileHandle> TerminalPc::open_file(const std::string& name) { return host_files_.open(name); }
-
-std::optional<std::uint16_t> TerminalPc::write_file(FileHandle handle, std::span<const std::uint8_t> bytes) {
-    return host_files_.write(handle, bytes);
-}
-
-bool TerminalPc::close_file(FileHandle handle) { return host_files_.close(handle); }
+bool TerminalPc::printer_reachable(int printer) const { return printers_.reachable(printer); }
 
 void TerminalPc::execute(const std::string& path, std::span<const std::uint8_t> command_tail) {
     VirtualPc::execute(path, command_tail);

@@ -67,9 +67,6 @@ public:
 
     // The session that holds the terminal, handed back while a program runs.
     void set_session(TerminalSession* session) { session_ = session; }
-    // File names are taken relative to this folder (the working directory
-    // when empty).
-    void set_folder(const std::string& folder);
 
     void set_cursor(std::uint8_t row, std::uint8_t column) override;
     void write_char_attribute(std::uint8_t character, std::uint8_t attribute,
@@ -81,15 +78,15 @@ public:
     void print_string(std::span<const std::uint8_t> text) override;
     void end_program(std::uint8_t return_code) override;
 
-    std::optional<FileHandle> create_file(const std::string& name) override;
-    std::optional<FileHandle> open_file(const std::string& name) override;
-    std::optional<std::uint16_t> write_file(FileHandle, std::span<const std::uint8_t>) override;
-    bool close_file(FileHandle) override;
     void execute(const std::string& path, std::span<const std::uint8_t> command_tail) override;
 
     KeyEvent read_key() override;
     std::optional<KeyEvent> key_waiting() override;
     std::uint32_t tick_count() override;
+
+protected:
+    bool print(int printer, std::span<const std::uint8_t> bytes) override;
+    bool printer_reachable(int printer) const override;
 
 private:
     using Microseconds = TerminalClock::Microseconds;
@@ -114,7 +111,6 @@ private:
     void keys_arrived(const std::vector<KeyEvent>&);
     // Moves typed-ahead keys into the BIOS buffer while it has room.
     void top_up();
-    DosFiles make_host_files(const std::string& folder) const;
     // The program's output is on the terminal: nothing is drawn until the
     // next key is read, and then everything.
     void end_program_output();
@@ -127,7 +123,6 @@ private:
 
     TerminalSession* session_ = nullptr;
     HostPrinters printers_;
-    DosFiles host_files_;
     bool program_output_shown_ = false;
     std::string normal_rendition_;
 

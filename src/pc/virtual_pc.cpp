@@ -215,11 +215,15 @@ void VirtualPc::print_string(std::span<const std::uint8_t> text) {
 }
 
 DosFiles VirtualPc::make_files(const std::string& folder) {
-    return DosFiles(folder, [this](int printer, std::span<const std::uint8_t> bytes) {
-        auto& received = printers_[printer - 1];
-        received.insert(received.end(), bytes.begin(), bytes.end());
-        return true;
-    });
+    return DosFiles(
+        folder, [this](int printer, std::span<const std::uint8_t> bytes) { return print(printer, bytes); },
+        [this](int printer) { return printer_reachable(printer); });
+}
+
+bool VirtualPc::print(int printer, std::span<const std::uint8_t> bytes) {
+    auto& received = printers_[printer - 1];
+    received.insert(received.end(), bytes.begin(), bytes.end());
+    return true;
 }
 
 std::optional<FileHandle> VirtualPc::create_file(const std::string& name) { return files_.create(name); }

@@ -84,6 +84,11 @@ public:
     void enable_interrupts() override { interrupts_enabled_ = true; }
 
 protected:
+    // A printer's bytes, at the close of its handle: the virtual PC keeps
+    // them; false when the printer refused them.
+    virtual bool print(int printer, std::span<const std::uint8_t> bytes);
+    // Whether a printer can take a job when its name is opened.
+    virtual bool printer_reachable(int) const { return true; }
     // A key typed into the BIOS buffer (which holds 15, as the PC's does).
     void type_key(KeyEvent);
     // Cells were written; a run that writes on without reading a key stops.
