@@ -1,12 +1,10 @@
 // folivex play: the viewer on the virtual PC with a key script; prints what
 // the screen shows.
 #include <cstdio>
-#include <fstream>
-#include <iostream>
-#include <sstream>
 
 #include "cli/command.hpp"
 #include "cli/document_argument.hpp"
+#include "cli/run_options.hpp"
 #include "document/atomic_write.hpp"
 #include "pc/headless_run.hpp"
 
@@ -16,46 +14,28 @@ namespace {
 
 int play(const Arguments& args) {
     DocumentArgument document;
+    RunOptions run_options;
     ReportOptions report_options;
-    std::string script_text;
-    int mode = 3;
     ArgumentReader reader(args);
     while (const std::string* argument = reader.next()) {
         const std::string& a = *argument;
         if (document.take_option(a, reader)) {
             if (!document.error.empty()) return fail(document.error);
-        } else if (a == "--keys") {
-            auto v = reader.next();
-            if (!v) return fail("--keys needs a script");
-            script_text += ' ' + *v;
-        } else if (a == "--keys-file") {
-            auto v = reader.next();
-            if (!v) return fail("--keys-file needs a file");
-            std::ifstream in(*v, std::ios::binary);
-            if (!in) return fail("cannot open key script " + *v);
-            std::stringstream s;
-            s << in.rdbuf();
-            script_text += ' ' + s.str();
+        } else if (run_options.take_option(a, reader)) {
+            if (!run_options.error.empty()) return fail(run_options.error);
         } else if (a == "--attributes") {
             report_options.attributes = true;
         } else if (a == "--state") {
             report_options.state = true;
-        } else if (a == "--mode") {
-            auto v = reader.next();
-            if (!v || v->empty() || v->find_first_not_of("0123456789") != std::string::npos ||
-                v->size() > 3 || std::stoi(*v) > 255)
-                return fail("--mode needs a mode number from 0 to 255");
-            mode = std::stoi(*v);
         } else if (auto error = document.take_path(a, "document")) {
             return fail(*error);
         }
     }
-    auto script = parse_key_script(script_text);
+    auto script = run_options.script();
     if (!script) return fail(script.error);
     auto package = document.open();
     if (!package) return fail(package.error);
-    HeadlessRun run = run_headless(*package.value, std::move(*script.value),
-                                   static_cast<std::uint8_t>(mode));
+    HeadlessRun run = run_headless(*package.value, std::move(*script.value), run_options.mode);
     std::string out = report(run, report_options);
     std::fwrite(out.data(), 1, out.size(), stdout);
     // What the printers received goes to LPT1.PRN and LPT2.PRN.

@@ -163,6 +163,7 @@ void VirtualPc::type_due_keys() {
 
 void VirtualPc::keyboard_call() {
     advance_clock();
+    if (keyboard_watch_) keyboard_watch_(video_, cursor_, ticks_since_start());
     cells_since_keyboard_ = 0;
     type_due_keys();
 }

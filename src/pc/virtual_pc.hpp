@@ -8,6 +8,7 @@
 #include <array>
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -56,6 +57,13 @@ public:
     void set_folder(const std::string& folder) { files_ = make_files(folder); }
     // What printer 1 (LPT1) or 2 (LPT2) has received.
     const std::vector<std::uint8_t>& printer_output(int printer) const { return printers_[printer - 1]; }
+    // Called at every keyboard call (INT 16h 00h and 01h) before it takes or
+    // tests a key, with the screen as the call finds it and the ticks since
+    // the run began: pictures of a run are taken so.
+    using KeyboardWatch = std::function<void(const std::array<std::uint8_t, video_bytes>& video,
+                                             CursorPosition, std::uint64_t tick)>;
+    void watch_keyboard(KeyboardWatch watch) { keyboard_watch_ = std::move(watch); }
+    std::uint64_t ticks_since_start() const { return clock_ / clock_units_per_tick; }
 
     // The platform services.
     std::uint8_t video_mode() override { return mode_; }
@@ -125,6 +133,7 @@ private:
     std::uint64_t script_end_ = 0;
     std::uint64_t clock_ = 0;
     std::uint64_t cells_since_keyboard_ = 0;
+    KeyboardWatch keyboard_watch_;
 };
 
 }  // namespace folivex
