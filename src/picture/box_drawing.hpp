@@ -6,7 +6,7 @@
 // arms are all single or all double, and so are its horizontal ones. A
 // single vertical line is two pixels wide in columns 3-4, a double one two
 // such lines in columns 1-2 and 5-6; a single horizontal line is row 7, a
-// double one rows 5 and 9. Where two arms meet, a line goes straight on when
+// double one rows 6 and 8. Where two arms meet, a line goes straight on when
 // the arm opposite it is there, and otherwise stops at the line it meets:
 // at the nearer one of a double line that runs across, at the farther one
 // where the meeting makes a corner.
@@ -45,7 +45,7 @@ inline constexpr BoxStrokes box_strokes[] = {
 
 // Where the lines lie.
 constexpr int single_column = 3, left_column = 1, right_column = 5;  // two pixels wide
-constexpr int single_row = 7, top_row = 5, bottom_row = 9;
+constexpr int single_row = 7, top_row = 6, bottom_row = 8;
 
 constexpr void vertical(GlyphRows& g, int column, int top, int bottom) {
     for (int row = top; row <= bottom; ++row) g[row] |= static_cast<std::uint8_t>(0xC0 >> column);
