@@ -151,17 +151,20 @@ private:
     GifFileType* gif_ = nullptr;
 };
 
-std::size_t stored_size(GifFrame& f) {
-    GifStream trial(f.width, f.height, false);
-    trial.put(f);
-    return trial.finish().size();
+// How often a pixel differs from the one before it, row after row: what the
+// compressed size of a frame follows most closely (runs of one colour and
+// repeated patterns are what LZW packs well).
+std::size_t colour_changes(const GifFrame& f) {
+    std::size_t n = 0;
+    for (std::size_t i = 1; i < f.pixels.size(); ++i) n += f.pixels[i] != f.pixels[i - 1];
+    return n;
 }
 
 // The frame that turns `shown` into `next`, or nothing when they are equal:
 // the rectangle that changed, as it is or with its unchanged pixels
-// transparent, whichever compresses better. (A scroll compresses better as
-// it is, since its rows repeat the glyphs; a few changes far apart better
-// with the rest transparent.)
+// transparent, whichever has fewer colour changes. (A scroll is smaller as
+// it is, its rows being glyphs over one background; a few changes far apart
+// are smaller with the rest transparent.)
 std::optional<GifFrame> changes(const IndexedImage& shown, const IndexedImage& next) {
     int left = next.width, right = -1, top = next.height, bottom = -1;
     std::array<bool, 16> used{};
@@ -188,7 +191,7 @@ std::optional<GifFrame> changes(const IndexedImage& shown, const IndexedImage& n
         for (int x = left; x <= right; ++x, ++i)
             if (shown.at(x, y) == next.at(x, y))
                 see_through.pixels[i] = static_cast<GifPixelType>(see_through.transparent);
-    return stored_size(see_through) < stored_size(as_is) ? see_through : as_is;
+    return colour_changes(see_through) < colour_changes(as_is) ? see_through : as_is;
 }
 
 GifFrame whole(const IndexedImage& image) {

@@ -4,9 +4,9 @@
 // GIF's hundredths of a second; a screen with blinking cells alternates
 // between the blink's two phases as the card does, 16 frames of its 70 Hz
 // display each. Every frame after the first stores only the rectangle that
-// changed, and inside it only the pixels that changed (the others are the
-// frame's transparent colour, which is one the changed pixels do not use).
-// The GIF loops.
+// changed: as it is, or with the pixels that did not change in the frame's
+// transparent colour (one that the changed pixels do not use), whichever is
+// likely to be smaller. The GIF loops.
 #pragma once
 
 #include <cstdint>

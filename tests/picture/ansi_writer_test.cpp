@@ -1,7 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -12,12 +10,14 @@
 #include "picture/cell_renderer.hpp"
 #include "picture/png_writer.hpp"
 #include "picture/picture_decode.hpp"
+#include "scratch_folder.hpp"
 
 namespace {
 
 using namespace folivex::picture;
 using folivex::testing::decode_png;
 using folivex::testing::RgbImage;
+using folivex::testing::ScratchFolder;
 
 TextScreen every_character_and_attribute() {
     TextScreen s;
@@ -29,22 +29,7 @@ TextScreen every_character_and_attribute() {
     return s;
 }
 
-// A folder of the test's own, removed afterwards.
-struct Scratch {
-    std::filesystem::path path;
-    Scratch() {
-        std::string name = (std::filesystem::temp_directory_path() / "folivex_ansi_XXXXXX").string();
-        path = ::mkdtemp(name.data());
-    }
-    ~Scratch() { std::filesystem::remove_all(path); }
-    std::string write(const std::string& name, const std::vector<std::uint8_t>& bytes) const {
-        std::ofstream(path / name, std::ios::binary)
-            .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-        return (path / name).string();
-    }
-};
-
-RgbImage ansilove(const Scratch& scratch, const std::string& file, const std::string& options) {
+RgbImage ansilove(const ScratchFolder& scratch, const std::string& file, const std::string& options) {
     std::string out = (scratch.path / "ansilove.png").string();
     std::string command = "ansilove -q " + options + " -o '" + out + "' '" + file + "' >/dev/null 2>&1";
     EXPECT_EQ(std::system(command.c_str()), 0) << "ansilove is missing or failed: ./setup installs it";
@@ -87,7 +72,7 @@ void expect_same_cells(const TextScreen& s, const RgbImage& theirs, const RgbIma
 }
 
 TEST(AnsiPicture, AnsiloveDrawsOurAnsAndBinFilesAsWeDo) {
-    Scratch scratch;
+    ScratchFolder scratch;
     TextScreen s = every_character_and_attribute();
     for (bool blink : {true, false}) {
         AnsiOptions a;
