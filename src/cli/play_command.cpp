@@ -3,7 +3,6 @@
 #include <cstdio>
 
 #include "cli/command.hpp"
-#include "cli/document_argument.hpp"
 #include "cli/run_options.hpp"
 #include "document/atomic_write.hpp"
 #include "pc/headless_run.hpp"
@@ -13,27 +12,24 @@ namespace folivex::cli {
 namespace {
 
 int play(const Arguments& args) {
-    DocumentArgument document;
     RunOptions run_options;
     ReportOptions report_options;
     ArgumentReader reader(args);
     while (const std::string* argument = reader.next()) {
         const std::string& a = *argument;
-        if (document.take_option(a, reader)) {
-            if (!document.error.empty()) return fail(document.error);
-        } else if (run_options.take_option(a, reader)) {
+        if (run_options.take_option(a, reader)) {
             if (!run_options.error.empty()) return fail(run_options.error);
         } else if (a == "--attributes") {
             report_options.attributes = true;
         } else if (a == "--state") {
             report_options.state = true;
-        } else if (auto error = document.take_path(a, "document")) {
+        } else if (auto error = run_options.document.take_path(a, "document")) {
             return fail(*error);
         }
     }
     auto script = run_options.script();
     if (!script) return fail(script.error);
-    auto package = document.open();
+    auto package = run_options.document.open();
     if (!package) return fail(package.error);
     HeadlessRun run = run_headless(*package.value, std::move(*script.value), run_options.mode);
     std::string out = report(run, report_options);

@@ -6,6 +6,10 @@
 namespace folivex::cli {
 
 bool RunOptions::take_option(const std::string& option, ArgumentReader& reader) {
+    if (document.take_option(option, reader)) {
+        error = document.error;
+        return true;
+    }
     if (option == "--keys") {
         const std::string* v = reader.next();
         if (!v) error = "--keys needs a script";

@@ -1,25 +1,27 @@
-// How a subcommand runs the viewer headless: the key script (--keys,
-// --keys-file) and the video mode (--mode). `play` and `shot` read them the
-// same way.
+// How a subcommand runs the viewer headless: the document (its name and
+// DocumentArgument's options), the key script (--keys, --keys-file) and the
+// video mode (--mode). `play` and `shot` read them the same way.
 #pragma once
 
 #include <cstdint>
 #include <string>
 
 #include "cli/command.hpp"
+#include "cli/document_argument.hpp"
 #include "pc/key_script.hpp"
 
 namespace folivex::cli {
 
 struct RunOptions {
+    DocumentArgument document;
     std::string script_text;
     std::uint8_t mode = 3;
     // --engine (the C++ viewer, or the executable's own code on the 8086
     // engine) will be read here too.
     std::string error;
 
-    // Takes --keys, --keys-file and --mode with their values; on a bad value
-    // sets `error`.
+    // Takes the document's options, --keys, --keys-file and --mode with
+    // their values; on a bad value sets `error`.
     bool take_option(const std::string& option, ArgumentReader&);
     Checked<KeyScript> script() const { return parse_key_script(script_text); }
 };

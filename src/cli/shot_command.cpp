@@ -8,7 +8,6 @@
 #include <string>
 
 #include "cli/command.hpp"
-#include "cli/document_argument.hpp"
 #include "cli/run_options.hpp"
 #include "document/atomic_write.hpp"
 #include "pc/code_page_437.hpp"
@@ -64,7 +63,6 @@ std::string today() {
 void utf8_glyph(std::string& out, std::uint8_t character) { append_utf8(out, code_page_437[character]); }
 
 int shot(const Arguments& args) {
-    DocumentArgument document;
     RunOptions run_options;
     picture::PictureOptions picture_options;
     std::string out_path;
@@ -74,9 +72,7 @@ int shot(const Arguments& args) {
     ArgumentReader reader(args);
     while (const std::string* argument = reader.next()) {
         const std::string& a = *argument;
-        if (document.take_option(a, reader)) {
-            if (!document.error.empty()) return fail(document.error);
-        } else if (run_options.take_option(a, reader)) {
+        if (run_options.take_option(a, reader)) {
             if (!run_options.error.empty()) return fail(run_options.error);
         } else if (a == "-o") {
             const std::string* v = reader.next();
@@ -103,7 +99,7 @@ int shot(const Arguments& args) {
             picture_options.nine_dot = false;
         } else if (a == "--utf8") {
             utf8 = true;
-        } else if (auto error = document.take_path(a, "document")) {
+        } else if (auto error = run_options.document.take_path(a, "document")) {
             return fail(*error);
         }
     }
@@ -118,7 +114,7 @@ int shot(const Arguments& args) {
 
     auto script = run_options.script();
     if (!script) return fail(script.error);
-    auto package = document.open();
+    auto package = run_options.document.open();
     if (!package) return fail(package.error);
     RecordedRun recorded = run_recorded(*package.value, std::move(*script.value), run_options.mode);
 

@@ -56,26 +56,50 @@ constexpr void horizontal(GlyphRows& g, int row, int left, int right) {
         g[row] |= static_cast<std::uint8_t>(0x80 >> column);
 }
 
+// Where a line of an arm stops on its way in from the edge of the cell.
+enum class Reach { near_line, far_line, middle, through };
+
+// `own` is the arm's kind, `crossing` that of the arms across it; `side`:
+// the crossing arm on this line's side is there (it matters for the lines
+// of a double arm only); `straight_on`: the arm opposite is there;
+// `crossed`: both crossing arms are there.
+constexpr Reach reach(Line crossing, bool side, bool straight_on, bool crossed, Line own) {
+    if (crossing == d && side) return Reach::near_line;
+    if (straight_on) return Reach::through;
+    if (crossing == d) return own == d || !crossed ? Reach::far_line : Reach::near_line;
+    return Reach::middle;
+}
+
+// The row or column where an arm's line stops, for each reach.
+struct Stops {
+    int near_line, far_line, middle, through;
+    constexpr int at(Reach r) const {
+        return r == Reach::near_line ? near_line : r == Reach::far_line ? far_line
+                                               : r == Reach::middle     ? middle
+                                                                        : through;
+    }
+};
+
+constexpr Stops up_stops{top_row, bottom_row, single_row, glyph_height - 1};
+constexpr Stops down_stops{bottom_row, top_row, single_row, 0};
+constexpr Stops left_stops{left_column + 1, right_column + 1, single_column + 1, glyph_width - 1};
+constexpr Stops right_stops{right_column, left_column, single_column, 0};
+
 constexpr GlyphRows line_glyph(const BoxStrokes& b) {
     GlyphRows g{};
     bool up = b.up != n, down = b.down != n, left = b.left != n, right = b.right != n;
     Line across = left ? b.left : b.right;  // the horizontal arms' kind
     Line along = up ? b.up : b.down;        // the vertical arms' kind
 
-    // The vertical arms: how far each of their lines reaches towards the
-    // middle. `side` is the horizontal arm beside a line of a double arm.
-    auto up_end = [&](bool side) {
-        if (across == d && side) return top_row;
-        if (down) return glyph_height - 1;
-        if (across == d) return along == d || !(left && right) ? bottom_row : top_row;
-        return single_row;
-    };
+    auto up_end = [&](bool side) { return up_stops.at(reach(across, side, down, left && right, along)); };
     auto down_start = [&](bool side) {
-        if (across == d && side) return bottom_row;
-        if (up) return 0;
-        if (across == d) return along == d || !(left && right) ? top_row : bottom_row;
-        return single_row;
+        return down_stops.at(reach(across, side, up, left && right, along));
     };
+    auto left_end = [&](bool side) { return left_stops.at(reach(along, side, right, up && down, across)); };
+    auto right_start = [&](bool side) {
+        return right_stops.at(reach(along, side, left, up && down, across));
+    };
+
     if (along == s) {
         if (up) vertical(g, single_column, 0, up_end(false));
         if (down) vertical(g, single_column, down_start(false), glyph_height - 1);
@@ -89,21 +113,6 @@ constexpr GlyphRows line_glyph(const BoxStrokes& b) {
             vertical(g, right_column, down_start(right), glyph_height - 1);
         }
     }
-
-    // The horizontal arms likewise; `side` is the vertical arm beside a
-    // line of a double arm.
-    auto left_end = [&](bool side) {
-        if (along == d && side) return left_column + 1;
-        if (right) return glyph_width - 1;
-        if (along == d) return across == d || !(up && down) ? right_column + 1 : left_column + 1;
-        return single_column + 1;
-    };
-    auto right_start = [&](bool side) {
-        if (along == d && side) return right_column;
-        if (left) return 0;
-        if (along == d) return across == d || !(up && down) ? left_column : right_column;
-        return single_column;
-    };
     if (across == s) {
         if (left) horizontal(g, single_row, 0, left_end(false));
         if (right) horizontal(g, single_row, right_start(false), glyph_width - 1);
