@@ -48,7 +48,8 @@ std::vector<Piece> pieces_of(const Animation& animation, const PictureOptions& o
             continue;
         }
         // The blink runs on its own clock from the start of the run.
-        std::int64_t phase = 0;
+        auto phase = static_cast<std::int64_t>(static_cast<double>(start) / (blink_phase_seconds * 100.0));
+        while (phase > 0 && blink_boundary(phase) > start) --phase;
         while (blink_boundary(phase + 1) <= start) ++phase;
         for (std::int64_t from = start; from < end; ++phase) {
             std::int64_t to = std::min(end, blink_boundary(phase + 1));

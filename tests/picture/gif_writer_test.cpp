@@ -111,6 +111,19 @@ TEST(GifPicture, BlinkingCellsAlternateWhileNothingElseChanges) {
     EXPECT_EQ(gif_of(run.animation, steady).frames.size(), 1u);
 }
 
+TEST(GifPicture, TheBlinkKeepsItsOwnClockFromTheStartOfTheRun) {
+    // A still screen for 10 ticks (0.55 s), then the blinking one for 20: its
+    // first half-blink is the rest of the one that began at 0.46 s.
+    RecordedRun run = recorded(ft::doc("~8Eblink\n"), "wait:30");
+    picture::TextScreen still = run.last;
+    for (std::size_t i = 1; i < still.video.size(); i += 2) still.video[i] &= 0x7F;
+    still.video[80 * 2] = 'B';  // not the same picture as the blink's first half
+    picture::Animation animation{{still, 10}, {run.last, 20}};
+    std::vector<int> delays;
+    for (const auto& f : gif_of(animation).frames) delays.push_back(f.delay);
+    EXPECT_EQ(delays, (std::vector<int>{55, 13, 23, 23, 23, 23, 5}));
+}
+
 TEST(GifPicture, AHoldLongerThanAFrameCanTakeGoesOnInEmptyFrames) {
     // 20,000 ticks: 1,098.51 s, more than the 655.35 s of one frame.
     RecordedRun run = recorded(ft::doc("one\n"), "wait:20000");
