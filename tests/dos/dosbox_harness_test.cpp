@@ -62,37 +62,42 @@ TEST(DosHarness, StartsWithoutADisplayAndReadsWhatTheProgramLeaves) {
     EXPECT_EQ(s.mode, 3);
 }
 
-// The key echo tests for each key as auto-scroll does, takes it and prints
-// its word and the tick count. The count starts at 0 with the first
-// keyboard call; a tick may end between the feeder's look at the count and
-// the echo's, so each count may be one tick late.
+// The key echo takes keys as auto-scroll does at a pace of 4 ticks: it
+// tests for one at each multiple of 4 in the tick count, printing a '.'
+// when none waits, and prints each key it takes with the tick count. The
+// count starts at 0 with the first keyboard call. Counted from there: PgDn
+// at 0; Up, due 5 ticks after PgDn was taken, at the test at 8; "a", due 2
+// ticks after Up was taken, at 12. The mark after "a wait:1" comes 1 tick
+// after "a" was due, at 11, so at the test made at once after taking it;
+// the script's end, 5 ticks after "a" was due, at 16. A mark counted from
+// the take would come a test later, with one more '.' on the screen.
 TEST(DosHarness, FeederGivesEachKeyAfterItsWaitAndWritesTheScreenAtEachMark) {
     DosBox box;
-    DosRun run = box.run({"KEYECHO"}, {"", "PgDn", "wait:4 Up", "wait:2 \"a\" wait:3"});
+    DosRun run = box.run({"KEYECHO"}, {"", "PgDn", "wait:5 Up", "wait:2 \"a\" wait:1", "wait:4"});
     // The echo ends only on Esc, which the feeder gives once the script is
     // used up: the batch file has then run to its end.
     ASSERT_TRUE(run.finished()) << run.why;
-    ASSERT_EQ(run.screens.size(), 4u);
+    ASSERT_EQ(run.screens.size(), 5u);
 
-    struct Line {
-        std::string key;
-        int tick;
-    } lines[] = {{"5100", 0}, {"4800", 4}, {"1E61", 6}};
-    for (std::size_t n = 0; n < 4; ++n) {
+    struct Expected {
+        std::vector<std::string> rows;
+        int cursor_row, cursor_column;
+    } expected[] = {
+        {{}, 0, 0},
+        {{"5100 0000"}, 1, 0},
+        {{"5100 0000", "..4800 0008"}, 2, 0},
+        {{"5100 0000", "..4800 0008", ".1E61 000C"}, 3, 0},
+        {{"5100 0000", "..4800 0008", ".1E61 000C", "."}, 3, 1},
+    };
+    for (std::size_t n = 0; n < 5; ++n) {
         const DosScreen& s = run.screens[n];
-        for (std::size_t i = 0; i < 3; ++i) {
-            std::string row = s.text(static_cast<int>(i));
-            if (i >= n) {
-                EXPECT_EQ(row, "") << "screen " << n + 1 << " row " << i;
-                continue;
-            }
-            ASSERT_EQ(row.size(), 9u) << "screen " << n + 1 << ": " << row;
-            EXPECT_EQ(row.substr(0, 5), lines[i].key + ' ');
-            int tick = std::stoi(row.substr(5), nullptr, 16);
-            EXPECT_GE(tick, lines[i].tick) << row;
-            EXPECT_LE(tick, lines[i].tick + 1) << row;
+        for (int r = 0; r < 25; ++r) {
+            auto row = static_cast<std::size_t>(r);
+            EXPECT_EQ(s.text(r), row < expected[n].rows.size() ? expected[n].rows[row] : "")
+                << "screen " << n + 1 << " row " << r;
         }
-        EXPECT_EQ(s.cursor_row, n) << "screen " << n + 1;
+        EXPECT_EQ(s.cursor_row, expected[n].cursor_row) << "screen " << n + 1;
+        EXPECT_EQ(s.cursor_column, expected[n].cursor_column) << "screen " << n + 1;
     }
 }
 

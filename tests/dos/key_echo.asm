@@ -1,20 +1,35 @@
-; The key echo: a DOS program that shows the keys it is given, for the
-; tests of the key feeder. It waits for a key the way auto-scroll does,
-; testing with INT 16h function 01h until one is waiting, tests once more
-; (the key must still be there), takes it with function 00h and prints one
-; line: the key word in hex, a blank, and the low word of the BIOS tick
-; count (INT 1Ah) in hex; a '?' ends the line when the key taken is not the
-; one tested for. It ends after Esc.
+; The key echo: a DOS program that shows the keys it is given and when, for
+; the tests of the key feeder. It takes keys the way auto-scroll does at a
+; pace of 4 ticks: it tests for a key with INT 16h function 01h, and when
+; none is waiting prints a '.' and waits until the BIOS tick count (INT 1Ah)
+; reaches the next multiple of 4 before it tests again. A waiting key is
+; tested for once more (it must still be there) and taken with function
+; 00h, and a line ends with the key word in hex, a blank, and the low word
+; of the tick count in hex, then '?' when the key taken is not the one
+; tested for. It tests again at once after a key, and ends after Esc.
 
 bits 16
 cpu 8086
 org 100h
 
 start:
-.wait:
+.test:
     mov ah, 01h
     int 16h
-    jz .wait
+    jnz .take
+    mov dl, '.'
+    call print_character
+    call read_ticks                 ; wait for the next multiple of 4
+    and dx, 0FFFCh
+    mov bx, dx
+.tick:
+    call read_ticks
+    and dx, 0FFFCh
+    cmp dx, bx
+    je .tick
+    jmp .test
+
+.take:
     mov bx, ax                      ; the key tested for
     mov ah, 01h
     int 16h
@@ -25,8 +40,7 @@ start:
     call print_hex
     mov dl, ' '
     call print_character
-    mov ah, 00h
-    int 1Ah                         ; tick count in CX:DX
+    call read_ticks
     mov ax, dx
     call print_hex
     cmp di, bx
@@ -42,9 +56,19 @@ start:
     mov dl, 10
     call print_character
     cmp di, 011Bh
-    jne .wait
+    jne .test
     mov ax, 4C00h
     int 21h
+
+; read_ticks: the low word of the tick count in DX.
+read_ticks:
+    push ax
+    push cx
+    mov ah, 00h
+    int 1Ah
+    pop cx
+    pop ax
+    ret
 
 ; print_hex: AX as four hex digits.
 print_hex:

@@ -21,18 +21,22 @@
 ; The key file is a sequence of records of two 16-bit little-endian words:
 ;   wait, key   the key is given once `wait` timer ticks have passed since
 ;               the program took the key before it (since the program's
-;               first keyboard call for the first key); the key word holds
-;               the scan code in its high byte and the character code in its
-;               low byte, as INT 16h returns it
+;               first keyboard call for the first key): the key is then
+;               due. The key word holds the scan code in its high byte and
+;               the character code in its low byte, as INT 16h returns it.
 ;   wait, 0000h a mark: the screen is written the next time the program
 ;               asks for a key after taking the key before the mark: at once
 ;               when it waits for a key, and when it only asks whether one
-;               is waiting, once `wait` ticks have passed since that key
-;               was taken. The next key's wait counts from the same take.
+;               is waiting, once `wait` ticks have passed since that key was
+;               due (which may be earlier than when it was taken: a program
+;               that only polls between steps of its own takes a key at its
+;               next poll). The next key's wait counts from the take.
 ;   wait, FFFFh the end, always the last record: the script is used up when
 ;               the program waits for a key after taking the last one, or
 ;               asks whether one is waiting once `wait` ticks have passed
-;               since it took the last key
+;               since the last key was due
+; These are the times of the key scripts of folivex play, so that each
+; screen is the one that play shows for the script up to the mark.
 ; When the script is used up the screen is written a last time, and from
 ; then on every request is answered with Esc, which ends the viewer from any
 ; of its states; a key that is only tested for is there at every other test,
@@ -77,6 +81,7 @@ script_ended:   db 0                ; the last screen has been written
 esc_waiting:    db 0                ; after the end: an Esc stands ready for a test
 next_record:    dw records          ; the record that comes next
 taken_at:       dw 0                ; tick at which the last key was taken
+due_at:         dw 0                ; tick at which it was due
 dump_count:     db 0
 dump_name:      db "C:\DUMP00.BIN", 0
 DUMP_DIGITS     equ dump_name + 7
@@ -180,12 +185,14 @@ serve_read:
     mov ax, ESC_KEY
     ret
 .wait:
+    mov bx, [taken_at]
     call is_due
     jnc .take
     hlt                             ; until the next tick
     jmp .wait
 .take:
     mov [taken_at], ax
+    mov [due_at], bx
     mov ax, [si + 2]
     add si, RECORD_SIZE
     mov [next_record], si
@@ -199,14 +206,20 @@ serve_poll:
     jne .after_end
     mov dl, 0                       ; marks are written once due
     call pass_marks
+    cmp word [si + 2], KEY_MARK
+    je .none                        ; a mark whose wait goes on
+    cmp word [si + 2], KEY_END
+    je .end_record
+    mov bx, [taken_at]
     call is_due
     jc .none
     mov ax, [si + 2]
-    cmp ax, KEY_END
-    je .ended
     clc
     ret
-.ended:
+.end_record:
+    mov bx, [due_at]
+    call is_due
+    jc .none
     call end_script
 .after_end:
     cmp byte [esc_waiting], 0
@@ -236,23 +249,22 @@ pass_marks:
     mov [next_record], si
     jmp .next
 .timed:
+    mov bx, [due_at]
     call is_due
     jnc .write
 .done:
     ret
 
 ; is_due: CF clear when the wait of the record at SI has passed since the
-; last key was taken, CF set when it has not. AX: the tick count now.
+; tick in BX, CF set when it has not. AX: the tick count now; BX: the tick
+; at which the wait ends.
 is_due:
-    push bx
-    mov bx, [si]
-    add bx, [taken_at]
+    add bx, [si]
     jnc .in_range
     mov bx, 0FFFFh                  ; a wait past the count's range
 .in_range:
     call read_ticks
     cmp ax, bx                      ; CF set while now < due
-    pop bx
     ret
 
 ; begin_call: at the first keyboard call, the tick count starts from 0.

@@ -94,36 +94,37 @@ PlayScreen as_play_screen(const DosScreen& screen) {
     return ::testing::AssertionFailure() << differences.str();
 }
 
-::testing::AssertionResult screens_as_play(const DosRun& run, const fs::path& executable,
-                                           const std::vector<std::string>& steps, int mode) {
-    if (run.screens.size() < steps.size())
-        return ::testing::AssertionFailure()
-               << "DOSBox wrote " << run.screens.size() << " screens for " << steps.size()
-               << " steps: the program ended or stopped asking for keys after step "
-               << run.screens.size();
-    for (std::size_t n = 0; n < steps.size(); ++n) {
-        const DosScreen& screen = run.screens[n];
-        if (screen.mode != mode)
-            return ::testing::AssertionFailure()
-                   << "screen " << n + 1 << " is in video mode " << +screen.mode << ", not " << mode;
-        for (const Engine& engine : engines()) {
-            ScratchFolder folder("play");
-            std::string script = script_through(steps, n);
-            auto same = same_screen(as_play_screen(screen),
-                                    play_screen(executable, script, engine, mode, folder.path()));
-            if (!same)
-                return ::testing::AssertionFailure()
-                       << "screen " << n + 1 << ", after the keys \"" << script << "\", differs from "
-                       << engine.name << ":\n"
-                       << same.message();
-        }
+::testing::AssertionResult screen_as_play(const DosScreen& screen, const fs::path& executable,
+                                          const std::string& script, int mode) {
+    if (screen.mode != mode)
+        return ::testing::AssertionFailure() << "the screen is in video mode " << +screen.mode << ", not " << mode;
+    for (const Engine& engine : engines()) {
+        ScratchFolder folder("play");
+        auto same = same_screen(as_play_screen(screen), play_screen(executable, script, engine, mode, folder.path()));
+        if (!same) return ::testing::AssertionFailure() << "it differs from " << engine.name << ":\n" << same.message();
     }
     return ::testing::AssertionSuccess();
 }
 
-void expect_screens_as_play(const DosRun& run, const fs::path& executable,
-                            const std::vector<std::string>& steps, int mode) {
-    EXPECT_TRUE(screens_as_play(run, executable, steps, mode));
+::testing::AssertionResult screens_as_play(const DosRun& run, const fs::path& executable,
+                                           const std::vector<std::string>& steps, int mode) {
+    for (std::size_t n = 0; n < steps.size() && n < run.screens.size(); ++n) {
+        std::string script = script_through(steps, n);
+        auto same = screen_as_play(run.screens[n], executable, script, mode);
+        if (!same) {
+            for (char& c : script)
+                if (c == '\n') c = ' ';
+            script.erase(0, script.find_first_not_of(' '));
+            script.erase(script.find_last_not_of(' ') + 1);
+            return ::testing::AssertionFailure()
+                   << "screen " << n + 1 << ", after the keys \"" << script << "\": " << same.message();
+        }
+    }
+    if (run.screens.size() != steps.size())
+        return ::testing::AssertionFailure()
+               << "DOSBox wrote " << run.screens.size() << " screens for " << steps.size()
+               << " steps: the program ended, or stopped asking for keys, after step " << run.screens.size();
+    return ::testing::AssertionSuccess();
 }
 
 }  // namespace folivex::dos

@@ -48,13 +48,13 @@ PlayScreen as_play_screen(const DosScreen&);
 // Equal cells and cursor, or the rows that differ, shown side by side.
 ::testing::AssertionResult same_screen(const PlayScreen& dosbox, const PlayScreen& play);
 
-// Screen n of the run against folivex play of the steps 0 to n, on every
-// engine, in the video mode given; a run with too few screens fails at the
-// first one missing.
-void expect_screens_as_play(const DosRun&, const std::filesystem::path& executable,
-                            const std::vector<std::string>& steps, int mode = 3);
+// A screen against folivex play of the executable with the script, on
+// every engine, in the video mode given.
+::testing::AssertionResult screen_as_play(const DosScreen&, const std::filesystem::path& executable,
+                                          const std::string& script, int mode = 3);
 
-// The same as a result, for a test that expects a difference.
+// Screen n of the run against folivex play of the steps 0 to n; a run with
+// too few screens fails at the first one missing.
 ::testing::AssertionResult screens_as_play(const DosRun&, const std::filesystem::path& executable,
                                            const std::vector<std::string>& steps, int mode = 3);
 
