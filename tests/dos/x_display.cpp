@@ -111,7 +111,7 @@ bool XDisplay::type_keys(const std::string& window, const std::vector<std::strin
 }
 
 bool XDisplay::take_picture(const std::string& window, const fs::path& file, std::string& why) {
-    auto o = tool({"import", "-window", window, file.string()});
+    auto o = tool({"import", "-window", window, "-depth", "8", file.string()});
     if (!o.ended || o.exit_code != 0 || !fs::exists(file)) {
         why = "import failed: " + o.why + o.output;
         return false;

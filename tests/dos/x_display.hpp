@@ -34,7 +34,8 @@ public:
     // Gives the window the focus and types the keys (xdotool's key names,
     // such as Next or Escape), 30 ms apart.
     bool type_keys(const std::string& window, const std::vector<std::string>& keys, std::string& why);
-    // The window's picture, in the format the file name's extension names.
+    // The window's picture, 8 bits a channel, in the format that the file
+    // name's extension names (png, ppm).
     bool take_picture(const std::string& window, const std::filesystem::path& file, std::string& why);
 
 private:
