@@ -41,7 +41,7 @@ target_compile_definitions(dos_tests PRIVATE
 add_dependencies(dos_tests folivex dos_programs)
 
 include(GoogleTest)
-gtest_discover_tests(dos_tests TEST_PREFIX "dos." TEST_FILTER "DosHarness.*"
+gtest_discover_tests(dos_tests TEST_PREFIX "dos." TEST_FILTER "DosHarness*"
                      PROPERTIES LABELS "dos;dos_harness")
-gtest_discover_tests(dos_tests TEST_PREFIX "dos." TEST_FILTER "DosViewer.*"
-                     PROPERTIES LABELS "dos;dos_viewer")
+gtest_discover_tests(dos_tests TEST_PREFIX "dos." TEST_FILTER "DosViewer*"
+                     NO_PRETTY_VALUES PROPERTIES LABELS "dos;dos_viewer")

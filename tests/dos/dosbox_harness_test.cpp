@@ -45,15 +45,21 @@ TEST(DosHarness, KeyFileHoldsTheWaitsAndMarksOfEachStep) {
     EXPECT_EQ(make_key_file({"Sideways"}).error, "step 1: key script: unknown key \"Sideways\"");
 }
 
+// The screen that a command leaves, the hint sheet being C:\DOC.EXE and
+// no key typed.
+DosScreen screen_after(const std::string& command) {
+    DosBox box;
+    box.put("DOC.EXE", hint_sheet_executable());
+    DosRun run = box.run({command}, {""});
+    EXPECT_TRUE(run.finished()) << run.why;
+    EXPECT_EQ(run.screens.size(), 1u);
+    return run.screens.empty() ? DosScreen{} : run.screens[0];
+}
+
 // Today's viewer part only says where the document is read; this case goes
 // when the real-mode viewer takes its place.
 TEST(DosHarness, StartsWithoutADisplayAndReadsWhatTheProgramLeaves) {
-    DosBox box;
-    box.put("DOC.EXE", hint_sheet_executable());
-    DosRun run = box.run({"DOC.EXE"}, {""});
-    ASSERT_TRUE(run.finished()) << run.why;
-    ASSERT_EQ(run.screens.size(), 1u);
-    const DosScreen& s = run.screens[0];
+    DosScreen s = screen_after("DOC.EXE");
     EXPECT_EQ(s.text(0), "This document is read with folivex: folivex view FILE.EXE");
     for (int r = 1; r < 25; ++r) EXPECT_EQ(s.text(r), "") << r;
     EXPECT_EQ(s.attribute(0, 0), 0x07);
@@ -102,12 +108,7 @@ TEST(DosHarness, FeederGivesEachKeyAfterItsWaitAndWritesTheScreenAtEachMark) {
 }
 
 TEST(DosHarness, TypeShowsTheBannerAndStopsAtItsEnd) {
-    DosBox box;
-    box.put("DOC.EXE", hint_sheet_executable());
-    DosRun run = box.run({"TYPE DOC.EXE"}, {""});
-    ASSERT_TRUE(run.finished()) << run.why;
-    ASSERT_EQ(run.screens.size(), 1u);
-    const DosScreen& s = run.screens[0];
+    DosScreen s = screen_after("TYPE DOC.EXE");
 
     // Row 0 holds the header and the entry stub as odd characters; the
     // stub's last two bytes start the banner on a row of its own.

@@ -42,16 +42,8 @@ DosRun run_document(DosBox& box, const std::vector<std::uint8_t>& executable,
     return box.run({"DOC.EXE"}, steps);
 }
 
-TEST(DosViewer, MovesThroughTheHintSheet) {
-    const std::vector<std::string> steps = {"",    "PgDn", "Down",  "Up",        "End",
-                                            "Home", "Right", "Left", "PgDn PgUp", "Esc"};
-    DosBox box;
-    DosRun run = run_document(box, hint_sheet_executable(), steps);
-    ASSERT_TRUE(run.finished()) << run.why;
-    EXPECT_TRUE(screens_as_play(run, box.drive_c() / "DOC.EXE", steps));
-}
-
-TEST(DosViewer, JumpsToLabelsWithTheFunctionKeys) {
+// A document with labels '1' (twice), '2' and '0' far apart.
+std::vector<std::uint8_t> labelled_document() {
     std::string text;
     for (int i = 0; i < 80; ++i) {
         text += "Line " + std::to_string(i);
@@ -60,49 +52,94 @@ TEST(DosViewer, JumpsToLabelsWithTheFunctionKeys) {
         if (i == 60) text += " and the ~#0tenth";
         text += '\n';
     }
-    const std::vector<std::string> steps = {"", "F1", "F2", "F1", "F10", "F3", "F1"};
-    DosBox box;
-    DosRun run = run_document(box, executable_of(text, "Labels"), steps);
-    ASSERT_TRUE(run.finished()) << run.why;
-    EXPECT_TRUE(screens_as_play(run, box.drive_c() / "DOC.EXE", steps));
+    return executable_of(text, "Labels");
 }
 
-TEST(DosViewer, FindsATextAndFindsItAgain) {
-    // A screen inside the prompt shows the field as it is being edited.
-    const std::vector<std::string> steps = {"", "\"F\"", "\"abbey\"", "Enter", "\"C\"", "\"C\"",
-                                            "\"F\" Backspace Backspace \"ot\" Enter"};
-    DosBox box;
-    DosRun run = run_document(box, hint_sheet_executable(), steps);
-    ASSERT_TRUE(run.finished()) << run.why;
-    EXPECT_TRUE(screens_as_play(run, box.drive_c() / "DOC.EXE", steps));
+// One document with colours, hidden text, labels and an embedded command
+// of every letter, in sections far enough apart that no view shows two.
+std::vector<std::uint8_t> markup_document() {
+    std::vector<std::string> lines(470);
+    for (std::size_t i = 0; i < lines.size(); ++i) lines[i] = "Line " + std::to_string(i) + " of the markup";
+    lines[0] = "~1EColours: ~4Fred on white~1E, ~70black on grey~1E, ~9Fbright~1E; hidden "
+               "[~/Osecret words~/N] text.~#1";
+    lines[1] = "Tildes ~~, a brace ~{, ~G and ~4x show; a label~#9 takes no column; ~/q does nothing.";
+    lines[2] = "~/F{F1 F2 F3: the document's own help}~/H{Markup of every kind}Help and title are new.";
+    lines[40] = "~#2Locked: ~/Ponly F1 to F10 and Esc act here.";
+    lines[70] = "~#3Free again~/R, and a pause here:~/W the rest comes after a key.";
+    lines[100] = "~#4Each drawing of the line below moves the view on:";
+    lines[104] = "~/Dthis line climbs until it leaves the top.";
+    lines[130] = "~#5Auto-scroll from here~/S";
+    lines[155] = "~/Zthis line, coming in, asks for the top.";
+    lines[188] = "~/Tthis line, coming in at the top, goes to the top at once.";
+    lines[190] = "~#6Backward from here~/B";
+    lines[230] = "~#7Search from here: ~/{needle}";
+    lines[270] = "the needle is on this line";
+    lines[310] = "~#8Jump on to label 0: ~/0";
+    lines[340] = "~#0Run: ~/X{REM nothing to show}";
+    lines[400] = "~/Uthis line goes down until it leaves the bottom.";
+    lines[440] = "~/Qquit: the rest of this line is still drawn";
+    std::string text;
+    for (const auto& line : lines) text += line + '\n';
+    return executable_of(text, "Markup");
 }
 
-TEST(DosViewer, GoesToALineNumber) {
-    const std::vector<std::string> steps = {"", "\"N\"", "\"150\"", "Enter", "\"N\" \"9999\" Enter",
-                                            "\"N\" Esc"};
-    DosBox box;
-    DosRun run = run_document(box, hint_sheet_executable(), steps);
+// A walk through a document with keys, every screen held against play.
+struct KeyWalk {
+    std::string name;
+    std::vector<std::uint8_t> (*document)();
+    std::vector<std::string> steps;
+    std::string machine = "svga_s3";
+    int mode = 3;
+};
+
+void PrintTo(const KeyWalk& walk, std::ostream* out) { *out << walk.name; }
+
+class DosViewerKeys : public ::testing::TestWithParam<KeyWalk> {};
+
+TEST_P(DosViewerKeys, ShowsPlaysScreens) {
+    const KeyWalk& walk = GetParam();
+    DosBox box({.machine = walk.machine});
+    DosRun run = run_document(box, walk.document(), walk.steps);
     ASSERT_TRUE(run.finished()) << run.why;
-    EXPECT_TRUE(screens_as_play(run, box.drive_c() / "DOC.EXE", steps));
+    EXPECT_TRUE(screens_as_play(run, box.drive_c() / "DOC.EXE", walk.steps, walk.mode));
 }
 
-// The ticks are counted from the first key the viewer reads, on both
-// machines. Steps fall on multiples of the pace; each wait here ends between
-// two steps, never on one, so that which step sees the key does not depend
-// on the fraction of a tick at which a key was taken. Counted from Ctrl+S at
-// tick 0: the screen after 20 ticks is the poll after the step at 24, where
-// Ins halves the pace; 10 ticks later, at the step at 36, Del doubles it
-// again; 18 ticks later, at 56, Space pauses; 10 ticks into the pause, at
-// 66, Space goes on; 12 ticks later Esc ends the run and the program at the
-// step at 80.
-TEST(DosViewer, AutoScrollsWithItsKeysAtThePaceOfTheTicks) {
-    const std::vector<std::string> steps = {"",           "Ctrl+S wait:20", "Ins wait:10", "Del wait:18",
-                                            "Space wait:10", "Space wait:12", "Esc"};
-    DosBox box;
-    DosRun run = run_document(box, hint_sheet_executable(), steps);
-    ASSERT_TRUE(run.finished()) << run.why;
-    EXPECT_TRUE(screens_as_play(run, box.drive_c() / "DOC.EXE", steps));
-}
+INSTANTIATE_TEST_SUITE_P(
+    DosViewer, DosViewerKeys,
+    ::testing::Values(
+        KeyWalk{"MovementKeys", hint_sheet_executable,
+                {"", "PgDn", "Down", "Up", "End", "Home", "Right", "Left", "PgDn PgUp", "Esc"}},
+        KeyWalk{"LabelJumps", labelled_document, {"", "F1", "F2", "F1", "F10", "F3", "F1"}},
+        // A screen inside the prompt shows the field as it is being edited.
+        KeyWalk{"FindAndContinue", hint_sheet_executable,
+                {"", "\"F\"", "\"abbey\"", "Enter", "\"C\"", "\"C\"",
+                 "\"F\" Backspace Backspace \"ot\" Enter"}},
+        KeyWalk{"GoToLine", hint_sheet_executable,
+                {"", "\"N\"", "\"150\"", "Enter", "\"N\" \"9999\" Enter", "\"N\" Esc"}},
+        // The ticks count from the first key the viewer reads, on both
+        // machines. Steps fall on multiples of the pace; a wait that ends
+        // between two steps, never on one, makes which step sees a key
+        // independent of the fraction of a tick at which a key was taken.
+        // From Ctrl+S at tick 0: the screen 20 ticks after it is the one at
+        // the step at 24, where Ins halves the pace; the one 10 ticks after
+        // Ins was due, at the step at 32; Del, due 10 ticks after Ins was
+        // taken, doubles the pace at the step at 36; the screen 18 ticks
+        // after Del was due comes at 56, where Space pauses; 10 ticks into
+        // the pause, at 66, Space goes on; 12 ticks later Esc ends the run
+        // and the program at the step at 80.
+        KeyWalk{"AutoScroll", hint_sheet_executable,
+                {"", "Ctrl+S wait:20", "Ins wait:10", "Del wait:18", "Space wait:10", "Space wait:12",
+                 "Esc"}},
+        // Sections that start auto-scroll wait long enough for the run to
+        // reach the line that ends it; the pause of "~/W" is answered by a
+        // key that comes after it, since keys typed before it are dropped.
+        KeyWalk{"MarkupOfEveryKind", markup_document,
+                {"", "F9", "F2", "PgDn", "F3", "wait:2 \"x\"", "F4", "F5 wait:30", "F6 wait:20", "F7",
+                 "F8", "Space", "\"N\" \"395\" Enter", "\"N\" \"435\" Enter"}},
+        // DOSBox's Hercules machine starts in mode 7: the viewer takes the
+        // monochrome path, video memory at B000h.
+        KeyWalk{"MonochromeMode", hint_sheet_executable, {"", "PgDn", "End", "Esc"}, "hercules", 7}),
+    [](const ::testing::TestParamInfo<KeyWalk>& info) { return info.param.name; });
 
 // T writes the package's text, byte for byte: to a new name, and over a
 // longer file of another name, which it replaces. The field keeps the
@@ -175,55 +212,6 @@ TEST(DosViewer, RunsACommandLineThroughDosBoxsCommandInterpreter) {
     }
     EXPECT_TRUE(screen_as_play(run.screens[0], executable, script_through(steps, 0)));
     EXPECT_TRUE(screen_as_play(run.screens[2], executable, script_through(steps, 2)));
-}
-
-// One document with colours, hidden text, labels and an embedded command
-// of every letter, walked through with the function keys and N: each
-// section's commands act as their lines come in. Sections that start
-// auto-scroll wait long enough for the run to reach the line that ends it;
-// the pause of "~/W" is answered by a key that comes after it, since keys
-// typed before it are dropped.
-TEST(DosViewer, ActsOnMarkupOfEveryKind) {
-    std::vector<std::string> lines(350);
-    for (std::size_t i = 0; i < lines.size(); ++i) lines[i] = "Line " + std::to_string(i) + " of the markup";
-    lines[0] = "~1EColours: ~4Fred on white~1E, ~70black on grey~1E, ~9Fbright~1E; hidden "
-               "[~/Osecret words~/N] text.~#1";
-    lines[1] = "Tildes ~~, a brace ~{, ~G and ~4x show; a label~#9 takes no column; ~/q does nothing.";
-    lines[2] = "~/F{F1 F2 F3: the document's own help}~/H{Markup of every kind}Help and title are new.";
-    lines[40] = "~#2Locked: ~/Ponly F1 to F10 and Esc act here.";
-    lines[70] = "~#3Free again~/R, and a pause here:~/W the rest comes after a key.";
-    lines[100] = "~#4Each drawing of the line below moves the view on:";
-    lines[104] = "~/Dthis line climbs until it leaves the top.";
-    lines[130] = "~#5Auto-scroll from here~/S";
-    lines[155] = "~/Zthis line, coming in, asks for the top.";
-    lines[158] = "~/Tthis line, coming in at the top, goes to the top at once.";
-    lines[160] = "~#6Backward from here~/B";
-    lines[180] = "~#7Search from here: ~/{needle}";
-    lines[195] = "the needle is on this line";
-    lines[210] = "~#8Jump on to label 0: ~/0";
-    lines[240] = "~#0Run: ~/X{REM nothing to show}";
-    lines[300] = "~/Uthis line goes down until it leaves the bottom.";
-    lines[318] = "~/Qquit: the rest of this line is still drawn";
-    std::string text;
-    for (const auto& line : lines) text += line + '\n';
-
-    const std::vector<std::string> steps = {
-        "",         "F9",     "F2",    "PgDn", "F3",  "wait:2 \"x\"", "F4",  "F5 wait:30",
-        "F6 wait:20", "F7",   "F8",    "Space", "\"N\" \"295\" Enter", "\"N\" \"315\" Enter"};
-    DosBox box;
-    DosRun run = run_document(box, executable_of(text, "Markup"), steps);
-    ASSERT_TRUE(run.finished()) << run.why;
-    EXPECT_TRUE(screens_as_play(run, box.drive_c() / "DOC.EXE", steps));
-}
-
-// DOSBox's Hercules machine starts in mode 7: the viewer takes the
-// monochrome path, video memory at B000h.
-TEST(DosViewer, ShowsTheDocumentInMonochromeMode) {
-    const std::vector<std::string> steps = {"", "PgDn", "End", "Esc"};
-    DosBox box({.machine = "hercules"});
-    DosRun run = run_document(box, hint_sheet_executable(), steps);
-    ASSERT_TRUE(run.finished()) << run.why;
-    EXPECT_TRUE(screens_as_play(run, box.drive_c() / "DOC.EXE", steps, 7));
 }
 
 // Started in graphics mode 4, the viewer refuses through DOS and ends with
