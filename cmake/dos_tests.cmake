@@ -2,8 +2,9 @@
 # write, with a resident key feeder of our own giving the keys and writing
 # the screens, which the tests hold against folivex play. They are a test
 # executable of their own, dos_tests, registered one case at a time with
-# the ctest label `dos` (`ctest -L dos`), and `dos_harness` or `dos_viewer`
-# besides: the harness's own cases, and the cases of the viewer's behaviour.
+# the ctest label `dos` (`ctest -L dos`): the harness's own cases are
+# dos.DosHarness.*, the cases of the viewer's behaviour dos.DosViewer*
+# (`ctest -L dos -R DosViewer`).
 #
 # Included from CMakeLists.txt after the main test executable; needs nasm,
 # which dos_image.cmake also looks for.
@@ -41,7 +42,4 @@ target_compile_definitions(dos_tests PRIVATE
 add_dependencies(dos_tests folivex dos_programs)
 
 include(GoogleTest)
-gtest_discover_tests(dos_tests TEST_PREFIX "dos." TEST_FILTER "DosHarness*"
-                     PROPERTIES LABELS "dos;dos_harness")
-gtest_discover_tests(dos_tests TEST_PREFIX "dos." TEST_FILTER "DosViewer*"
-                     NO_PRETTY_VALUES PROPERTIES LABELS "dos;dos_viewer")
+gtest_discover_tests(dos_tests TEST_PREFIX "dos." NO_PRETTY_VALUES PROPERTIES LABELS dos)

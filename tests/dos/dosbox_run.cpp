@@ -4,6 +4,7 @@
 #include <sys/wait.h>
 
 #include <cstdio>
+#include <deque>
 #include <sstream>
 
 #include "dos/key_file.hpp"
@@ -28,11 +29,15 @@ std::string screen_file_name(std::size_t n) {
 
 // The last lines of DOSBox's own output, for a report.
 std::string last_words(const fs::path& log) {
-    std::string text = read_file(log);
-    std::size_t from = text.size();
-    for (int lines = 0; lines < 7 && from != std::string::npos && from > 0; ++lines)
-        from = text.rfind('\n', from - 1);
-    return from == std::string::npos || from == 0 ? text : text.substr(from + 1);
+    std::istringstream in(read_file(log));
+    std::deque<std::string> lines;
+    for (std::string line; std::getline(in, line);) {
+        lines.push_back(line);
+        if (lines.size() > 6) lines.pop_front();
+    }
+    std::string out;
+    for (const auto& line : lines) out += line + '\n';
+    return out;
 }
 
 }  // namespace
@@ -177,6 +182,5 @@ DosRun DosBox::run(const std::vector<std::string>& commands, const std::vector<s
     start(commands, steps);
     return finish();
 }
-
 
 }  // namespace folivex::dos
