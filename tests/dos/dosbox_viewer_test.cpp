@@ -113,20 +113,21 @@ INSTANTIATE_TEST_SUITE_P(
         // A screen inside the prompt shows the field as it is being edited.
         KeyWalk{"FindAndContinue", hint_sheet_executable,
                 {"", "\"F\"", "\"abbey\"", "Enter", "\"C\"", "\"C\"",
-                 "\"F\" Backspace Backspace \"ot\" Enter"}},
+                 "\"F\" Backspace Backspace Backspace Backspace Backspace \"Abbot\" Enter"}},
         KeyWalk{"GoToLine", hint_sheet_executable,
                 {"", "\"N\"", "\"150\"", "Enter", "\"N\" \"9999\" Enter", "\"N\" Esc"}},
         // The ticks count from the first key the viewer reads, on both
         // machines. Steps fall on multiples of the pace; a wait that ends
         // between two steps, never on one, makes which step sees a key
         // independent of the fraction of a tick at which a key was taken.
-        // From Ctrl+S at tick 0: the screen 20 ticks after it is the one at
-        // the step at 24, where Ins halves the pace; the one 10 ticks after
-        // Ins was due, at the step at 32; Del, due 10 ticks after Ins was
-        // taken, doubles the pace at the step at 36; the screen 18 ticks
-        // after Del was due comes at 56, where Space pauses; 10 ticks into
-        // the pause, at 66, Space goes on; 12 ticks later Esc ends the run
-        // and the program at the step at 80.
+        // A key's wait counts from the take of the key before it, a
+        // screen's from the time that key was due. From Ctrl+S at tick 0:
+        // screen 2 at the step at 24, where Ins (due at 20) halves the pace;
+        // screen 3 at the step at 32; Del, due at 34, doubles the pace at
+        // the step at 36; screen 4 at the step at 56, where Space (due at
+        // 54) pauses; screen 5 at 64, in the pause; Space goes on at 66;
+        // screen 6 at the step at 80, where Esc (due at 78) ends the run
+        // and then the program.
         KeyWalk{"AutoScroll", hint_sheet_executable,
                 {"", "Ctrl+S wait:20", "Ins wait:10", "Del wait:18", "Space wait:10", "Space wait:12",
                  "Esc"}},
