@@ -31,7 +31,7 @@ if(NOT NASM_EXECUTABLE)
 endif()
 
 set(dos_main ${CMAKE_SOURCE_DIR}/dos/viewer_part.asm)
-file(GLOB dos_sources CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/dos/*.asm ${CMAKE_SOURCE_DIR}/dos/*.inc)
+file(GLOB_RECURSE dos_sources CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/dos/*.asm)
 set(dos_binary ${CMAKE_BINARY_DIR}/generated/viewer_part.bin)
 set(dos_cpp ${CMAKE_BINARY_DIR}/generated/viewer_part.cpp)
 
