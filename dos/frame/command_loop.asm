@@ -96,11 +96,13 @@ resume_scroll_forward_then_redraw:
     call scroll_forward_one
     jmp resume_redraw
 
-; note_drawing_start: AL = the step about to draw. Sets moves_held when the
-; drawing starts from the same view, colour and flags as the drawing just
-; before it or as the last one noted at a power of two since the command
-; loop read a key: a document whose commands bring their own lines back into
-; view then cannot keep the viewer from the next key.
+; note_drawing_start: AL = the step about to draw. The drawings since a key
+; follow one another as a function of where they start, so a document whose
+; commands bring their own lines back into view repeats a start: the one of
+; the drawing just before, or the one of the last drawing whose count since
+; the key was a power of two. From that repeat until the next key,
+; moves_held is set for the loop's drawings, and the document cannot keep
+; the viewer from the next key.
 note_drawing_start:
     mov di, this_start
     stosb                           ; the step
@@ -112,19 +114,19 @@ note_drawing_start:
     movsw
     mov al, [text_attribute]
     stosb
-    xor bl, bl
     mov ax, [drawings_since_key]
     test ax, ax
     jz .noted
     mov di, previous_start
     call same_start
-    je .held
+    je .repeated
     mov di, checkpoint_start
     call same_start
     jne .noted
-.held:
-    inc bx
+.repeated:
+    mov byte [repeat_found], 1
 .noted:
+    mov bl, [repeat_found]
     mov [moves_held], bl
     inc ax
     mov [drawings_since_key], ax
@@ -153,6 +155,7 @@ read_command_key:
     xor ah, ah
     int 16h                         ; AH = scan code, AL = character code
     mov word [drawings_since_key], 0
+    mov byte [repeat_found], 0
     cmp al, 'S'
     je .toggle
     cmp al, 's'

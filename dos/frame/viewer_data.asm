@@ -4,7 +4,8 @@
 insert_mode:            db 0        ; the line editor: 0 overwrite, 1 insert
 auto_scroll_direction:  db 0        ; 0 forward, 1 backward
 tick_mask:              dw 0        ; auto-scroll's period, for one run
-moves_held:             db 0        ; this drawing repeats one since the last key
+moves_held:             db 0        ; the moves of this drawing are held
+repeat_found:           db 0        ; a drawing since the last key repeated a start
 bell_pending:           db 0        ; the bell sounds at the next status update
 wanted_label:           db 0        ; the label character a jump looks for
 line_scan:              dw 0        ; the scan search_in_order makes of each line

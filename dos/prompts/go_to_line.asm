@@ -2,7 +2,7 @@
 
 ; go_to_line: the command routine of N; ends in the redraw.
 go_to_line:
-    mov bx, go_to_line_prompt
+    mov di, go_to_line_prompt
     mov si, line_number_field
     mov cl, 19
     call ask_on_status_row

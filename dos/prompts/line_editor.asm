@@ -199,21 +199,19 @@ clear_field:
     rep stosb
     ret
 
-; ask_on_status_row: BX = a prompt ended by a zero byte, SI = the field, CL =
-; the field's column. The prompt goes out on row 24 by teletype, then the
+; ask_on_status_row: DI = a prompt ended by a zero byte, SI = the field, CL
+; = the field's column. The prompt goes out on row 24 by teletype, then the
 ; field is edited from that column. Gives AX as edit_field does.
 ask_on_status_row:
     push cx
     mov dx, 1800h
     call set_cursor
 .byte:
-    mov al, [bx]
+    mov al, [di]
     test al, al
     jz .asked
-    push bx
     call teletype
-    pop bx
-    inc bx
+    inc di
     jmp .byte
 .asked:
     pop dx

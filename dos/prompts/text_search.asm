@@ -4,7 +4,7 @@
 
 ; find_text: the command routine of F; ends in the redraw.
 find_text:
-    mov bx, search_prompt
+    mov di, search_prompt
     mov si, search_field
     mov cl, 15
     call ask_on_status_row

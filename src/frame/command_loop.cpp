@@ -34,18 +34,37 @@ Resume scroll_backward_routine(Viewer& v, std::uint8_t) {
     return auto_scroll(v, ScrollDirection::backward);
 }
 
+// The step a drawing of the loop starts from, as its start records it.
+std::uint8_t step_number(Resume step) {
+    switch (step) {
+    case Resume::scroll_back_then_redraw: return 1;
+    case Resume::scroll_forward_then_redraw: return 2;
+    default: return 0;
+    }
+}
+
 // Runs a drawing of the loop (a redraw, or the one-line scroll of "~/U" or
-// "~/D" before one). When it starts from a state already drawn from since
-// the command loop last read a key, the commands that move the view do
-// nothing in it, so that a document whose commands bring their own lines back
-// into view cannot keep the viewer from the next key.
+// "~/D" before one). The drawings since a key follow one another as a
+// function of where they start, so a document whose commands bring their own
+// lines back into view repeats a start: the one of the drawing just before,
+// or the one of the last drawing whose count since the key was a power of
+// two, within the first round of its cycle after such a power. From that
+// repeat until the next key the commands that move the view, or ask for a
+// move, do nothing in the loop's drawings, and the document cannot keep the
+// viewer from the next key.
 template <typename Draw>
 Resume held_if_repeated(Viewer& v, Resume step, Draw draw) {
-    DrawingStart start{v.view, v.title_line, v.status_line, static_cast<int>(step)};
-    start.view.draw_row = 0;
-    auto& seen = v.drawn_since_key;
-    v.moves_held = std::find(seen.begin(), seen.end(), start) != seen.end();
-    if (!v.moves_held) seen.push_back(start);
+    const ViewState& view = v.view;
+    DrawingStart start{step_number(step),   view.scroll_request, view.quit_requested,
+                       view.output_suppressed, view.pending_label, view.keys_locked,
+                       view.direct_video,   view.top_line,       view.column_offset,
+                       view.text_attribute};
+    if (v.drawings_since_key != 0 && (start == v.previous_start || start == v.checkpoint_start))
+        v.repeat_found = true;
+    ++v.drawings_since_key;
+    if ((v.drawings_since_key & (v.drawings_since_key - 1)) == 0) v.checkpoint_start = start;
+    v.previous_start = start;
+    v.moves_held = v.repeat_found;
     Resume next = draw();
     v.moves_held = false;
     return next;
@@ -110,9 +129,9 @@ void command_loop(Viewer& v, Resume step) {
             break;
         case Resume::status_update:
             update_status_line(v);
-            if (v.ring_after_redraw) {
+            if (v.bell_pending) {
                 v.pc.teletype(0x07);
-                v.ring_after_redraw = false;
+                v.bell_pending = false;
             }
             step = Resume::loop_head;
             break;
@@ -139,7 +158,8 @@ Resume redraw_screen(Viewer& v) {
 CommandKey read_command_key(Viewer& v) {
     for (;;) {
         KeyEvent key = v.pc.read_key();
-        v.drawn_since_key.clear();
+        v.drawings_since_key = 0;
+        v.repeat_found = false;
         if (key.character() == 'S' || key.character() == 's') {
             v.view.direct_video ^= 1;
             continue;
