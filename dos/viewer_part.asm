@@ -24,6 +24,12 @@ bits 16
 cpu 8086
 org 100h
 
+; The build asks for a map of the symbols, from which it reads the bytes
+; each code region uses.
+%ifdef MAP_FILE
+[map symbols MAP_FILE]
+%endif
+
 %define address ($ - $$ + 100h)
 
 %macro expect_address 1
