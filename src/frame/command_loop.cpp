@@ -95,24 +95,56 @@ Resume loop_head(Viewer& v) {
 
 }  // namespace
 
-const CommandRoutine command_routines[command_count] = {
-    go_to_label,
-    without_label<shift_left>,
-    without_label<shift_right>,
-    without_label<go_to_top>,
-    without_label<go_to_end>,
-    exit_routine,
-    without_label<page_back>,
-    without_label<page_forward>,
-    without_label<line_forward>,
-    without_label<line_back>,
-    without_label<write_document>,
-    without_label<find_text>,
-    without_label<continue_find>,
-    without_label<go_to_line>,
-    scroll_forward_routine,
-    scroll_backward_routine,
+namespace {
+
+// Each command with the key that runs it: the scan code of its place in
+// command_scan_codes, or none for the label keys F1 to F10.
+struct Command {
+    CommandIndex index;
+    std::uint8_t scan_code;
+    CommandRoutine routine;
 };
+
+constexpr Command commands[command_count] = {
+    {command_label, 0, go_to_label},
+    {command_shift_left, 0x4B, without_label<shift_left>},
+    {command_shift_right, 0x4D, without_label<shift_right>},
+    {command_go_to_top, 0x47, without_label<go_to_top>},
+    {command_go_to_end, 0x4F, without_label<go_to_end>},
+    {command_exit, 0x01, exit_routine},
+    {command_page_back, 0x49, without_label<page_back>},
+    {command_page_forward, 0x51, without_label<page_forward>},
+    {command_line_forward, 0x50, without_label<line_forward>},
+    {command_line_back, 0x48, without_label<line_back>},
+    {command_write_document, 0x14, without_label<write_document>},
+    {command_find_text, 0x21, without_label<find_text>},
+    {command_continue_find, 0x2E, without_label<continue_find>},
+    {command_go_to_line, 0x31, without_label<go_to_line>},
+    {command_scroll_forward, 0x1F, scroll_forward_routine},
+    {command_scroll_backward, 0x16, scroll_backward_routine},
+};
+
+// The table stands in the order of the command indices, and each key's
+// command in the place its scan code has in command_scan_codes.
+constexpr bool commands_in_order() {
+    for (std::size_t i = 0; i < command_count; ++i) {
+        if (commands[i].index != i) return false;
+        if (i > 0 && commands[i].scan_code != command_scan_codes[i - 1]) return false;
+    }
+    return true;
+}
+static_assert(commands_in_order());
+
+constexpr std::array<CommandRoutine, command_count> routines_of_commands() {
+    std::array<CommandRoutine, command_count> routines{};
+    for (std::size_t i = 0; i < command_count; ++i) routines[i] = commands[i].routine;
+    return routines;
+}
+
+}  // namespace
+
+const std::array<CommandRoutine, command_count> command_routines = routines_of_commands();
+
 
 void start_viewer(Viewer& v) {
     if (!check_video_mode(v)) return;
