@@ -56,11 +56,12 @@ DosScreen screen_after(const std::string& command) {
     return run.screens.empty() ? DosScreen{} : run.screens[0];
 }
 
-// Today's viewer part only says where the document is read; this case goes
-// when the real-mode viewer takes its place.
+// DOSBox's own ECHO, after the batch file has cleared the screen: what a
+// program leaves on the screen comes back cell for cell, with the cursor
+// and the mode.
 TEST(DosHarness, StartsWithoutADisplayAndReadsWhatTheProgramLeaves) {
-    DosScreen s = screen_after("DOC.EXE");
-    EXPECT_EQ(s.text(0), "This document is read with folivex: folivex view FILE.EXE");
+    DosScreen s = screen_after("ECHO Read back from DOSBox.");
+    EXPECT_EQ(s.text(0), "Read back from DOSBox.");
     for (int r = 1; r < 25; ++r) EXPECT_EQ(s.text(r), "") << r;
     EXPECT_EQ(s.attribute(0, 0), 0x07);
     EXPECT_EQ(s.cursor_row, 1);
