@@ -49,6 +49,10 @@ std::optional<FileHandle> DosFiles::open_target(const std::string& name, bool ke
         if (fd < 0) return std::nullopt;
         return add(HostDevice{fd});
     }
+    // A read-only file, one without its owner's write permission, is
+    // neither opened for writing nor emptied, as on DOS.
+    if (::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) && !(st.st_mode & S_IWUSR))
+        return std::nullopt;
     std::string why;
     auto file = ReplacingFile::begin(path, why, keep_contents);
     if (!file) return std::nullopt;
@@ -92,6 +96,40 @@ bool DosFiles::close(FileHandle handle) {
         return ::close(fd) == 0 && !device->short_write;
     }
     return !std::get<ReplacingFile>(target).commit();
+}
+
+namespace {
+
+// A regular file with its owner's write permission, as DOS's read-only
+// attribute is clear; asked of the mode bits, since the kernel lets root
+// write a file whatever they say.
+bool writable_file(const std::string& path) {
+    struct stat st{};
+    return ::lstat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) && (st.st_mode & S_IWUSR);
+}
+
+}  // namespace
+
+bool DosFiles::remove(const std::string& name) {
+    if (printer_of(name)) return false;
+    std::string path = path_of(name);
+    return writable_file(path) && ::unlink(path.c_str()) == 0;
+}
+
+bool DosFiles::rename(const std::string& from, const std::string& to) {
+    if (printer_of(from) || printer_of(to)) return false;
+    std::string source = path_of(from), target = path_of(to);
+    struct stat st{};
+    if (::lstat(target.c_str(), &st) == 0) return false;
+    if (::lstat(source.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return false;
+    return ::rename(source.c_str(), target.c_str()) == 0;
+}
+
+std::optional<std::uint16_t> DosFiles::device_info(FileHandle handle) const {
+    auto it = handles_.find(handle);
+    if (it == handles_.end()) return std::nullopt;
+    return std::holds_alternative<ReplacingFile>(it->second) ? std::uint16_t{0x0002}
+                                                             : std::uint16_t{0x0080};
 }
 
 }  // namespace folivex

@@ -37,6 +37,12 @@ public:
     std::optional<FileHandle> open(const std::string& name);    // an existing file, not shortened
     std::optional<std::uint16_t> write(FileHandle, std::span<const std::uint8_t>);
     bool close(FileHandle);
+    // A regular file that may be written is deleted; anything else is not.
+    bool remove(const std::string& name);
+    // A regular file takes a name that nothing has yet.
+    bool rename(const std::string& from, const std::string& to);
+    // Bit 7 for a printer or a host device, 0002h (drive C:) for a file.
+    std::optional<std::uint16_t> device_info(FileHandle) const;
 
     // The printer a name stands for, 1 or 2, or 0 for a file name.
     static int printer_of(const std::string& name);

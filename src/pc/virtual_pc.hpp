@@ -82,6 +82,13 @@ public:
     std::optional<FileHandle> open_file(const std::string& name) override;
     std::optional<std::uint16_t> write_file(FileHandle, std::span<const std::uint8_t>) override;
     bool close_file(FileHandle) override;
+    bool delete_file(const std::string& name) override { return files_.remove(name); }
+    bool rename_file(const std::string& from, const std::string& to) override {
+        return files_.rename(from, to);
+    }
+    std::optional<std::uint16_t> device_info(FileHandle handle) override {
+        return files_.device_info(handle);
+    }
     void resize_memory(std::uint16_t paragraphs) override { memory_paragraphs_ = paragraphs; }
     void execute(const std::string& path, std::span<const std::uint8_t> command_tail) override;
     std::span<const std::uint8_t> environment_block() override { return environment_; }
