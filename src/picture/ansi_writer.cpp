@@ -1,6 +1,5 @@
 #include "picture/ansi_writer.hpp"
 
-#include <algorithm>
 
 #include "picture/cell_look.hpp"
 
