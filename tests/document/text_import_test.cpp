@@ -120,7 +120,9 @@ TEST(ImportText, CountsColumnsAsTheRendererDrawsThemOverRandomLines) {
         for (std::size_t column = 0; column < row.size(); ++column) {
             if (row[column] != '@') continue;
             ASSERT_LT(mark, on_stop.size()) << line;
-            if (on_stop[mark++]) EXPECT_EQ(column % 8, 0u) << line;
+            if (on_stop[mark++]) {
+                EXPECT_EQ(column % 8, 0u) << line;
+            }
         }
         EXPECT_EQ(mark, on_stop.size()) << line;
     }
