@@ -1,7 +1,6 @@
 // The VGA text font that pictures of the screen are drawn with: 256 glyphs of
-// 8 x 16 pixels in code page 437 order. The glyphs are drawn in
-// vga_glyphs.txt, the line-drawing, shade and block characters made from
-// their strokes (box_drawing.hpp); both are read when folivex is compiled.
+// 8 x 16 pixels in code page 437 order, console-data's default8x16, compiled
+// in when folivex is built.
 #pragma once
 
 #include <array>

@@ -5,12 +5,13 @@
 #include <string>
 
 #include "document/carried_document.hpp"
-#include "picture/box_drawing.hpp"
+#include "picture/box_strokes.hpp"
 #include "picture/vga_font.hpp"
 
 namespace {
 
 using namespace folivex::picture;
+using namespace folivex::picture::testing;
 
 bool blank(const GlyphRows& g) {
     for (std::uint8_t row : g)
@@ -53,11 +54,8 @@ unsigned column_pattern(std::uint8_t c, int column) {
 
 TEST(VgaFont, LinesMeetTheirNeighboursAndReachOnlyTheEdgesOfTheirArms) {
     std::vector<const BoxStrokes*> lines;
-    for (int c = 0xB3; c <= 0xDA; ++c) {
-        const BoxStrokes* b = box_strokes_of(static_cast<std::uint8_t>(c));
-        ASSERT_NE(b, nullptr) << c;
-        lines.push_back(b);
-    }
+    for (const BoxStrokes& b : box_strokes) lines.push_back(&b);
+    ASSERT_EQ(lines.size(), 0xDAu - 0xB3u + 1);
     for (const BoxStrokes* a : lines) {
         // An edge without an arm is dark.
         std::uint8_t c = a->character;
@@ -91,7 +89,14 @@ TEST(VgaFont, BlocksAndShadesFillTheirShareOfTheCell) {
     EXPECT_EQ(lit(0xB1), 64);
     EXPECT_EQ(lit(0xB2), 96);
     EXPECT_EQ(lit(0xDB), 128);
-    for (std::uint8_t half : {0xDC, 0xDD, 0xDE, 0xDF}) EXPECT_EQ(lit(half), 64) << int{half};
+    // The half blocks share the cell between them, each pair without a gap
+    // or an overlap: lower and upper, left and right.
+    for (auto [a, b] : {std::pair{0xDC, 0xDF}, std::pair{0xDD, 0xDE}}) {
+        for (int row = 0; row < glyph_height; ++row) {
+            EXPECT_EQ(vga_font()[a][row] | vga_font()[b][row], 0xFF) << a << " row " << row;
+            EXPECT_EQ(vga_font()[a][row] & vga_font()[b][row], 0) << a << " row " << row;
+        }
+    }
     EXPECT_EQ(vga_font()[0xDF][0], 0xFF);
     EXPECT_EQ(vga_font()[0xDC][15], 0xFF);
     EXPECT_EQ(vga_font()[0xDD][8], 0xF0);
