@@ -8,7 +8,7 @@
 #include "cli/command.hpp"
 #include "cli/document_argument.hpp"
 #include "document/atomic_write.hpp"
-#include "pc/headless_run.hpp"
+#include "run/headless_run.hpp"
 
 namespace folivex::cli {
 

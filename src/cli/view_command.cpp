@@ -15,8 +15,8 @@
 #include "cli/command.hpp"
 #include "cli/document_argument.hpp"
 #include "frame/command_loop.hpp"
-#include "pc/terminal_pc.hpp"
-#include "pc/terminal_session.hpp"
+#include "pc/terminal/terminal_pc.hpp"
+#include "pc/terminal/terminal_session.hpp"
 
 namespace folivex::cli {
 

@@ -14,10 +14,10 @@
 
 #include "frame/platform.hpp"
 #include "output/run_command.hpp"
-#include "pc/dos_files.hpp"
-#include "pc/host_printers.hpp"
-#include "pc/host_programs.hpp"
-#include "pc/terminal_pc.hpp"
+#include "pc/model/dos_files.hpp"
+#include "pc/host/host_printers.hpp"
+#include "pc/host/host_programs.hpp"
+#include "pc/terminal/terminal_pc.hpp"
 #include "terminal_model.hpp"
 
 namespace folivex {

@@ -2,7 +2,7 @@
 
 #include <cstdlib>
 
-#include "pc/terminal_capabilities.hpp"
+#include "pc/terminal/terminal_capabilities.hpp"
 
 namespace folivex {
 namespace {

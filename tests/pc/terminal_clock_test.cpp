@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "pc/terminal_clock.hpp"
+#include "pc/terminal/terminal_clock.hpp"
 
 namespace folivex {
 namespace {

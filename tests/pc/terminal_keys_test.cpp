@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "pc/terminal_keys.hpp"
+#include "pc/terminal/terminal_keys.hpp"
 
 namespace folivex {
 namespace {

@@ -12,9 +12,9 @@
 #include <string_view>
 #include <vector>
 
-#include "pc/terminal_capabilities.hpp"
-#include "pc/code_page_437.hpp"
-#include "pc/terminal_screen.hpp"
+#include "pc/terminal/terminal_capabilities.hpp"
+#include "pc/model/code_page_437.hpp"
+#include "pc/terminal/terminal_screen.hpp"
 
 namespace folivex::testing {
 

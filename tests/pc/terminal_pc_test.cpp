@@ -10,9 +10,9 @@
 
 #include "document/carried_document.hpp"
 #include "frame/command_loop.hpp"
-#include "pc/headless_run.hpp"
-#include "pc/terminal_pc.hpp"
-#include "pc/terminal_session.hpp"
+#include "run/headless_run.hpp"
+#include "pc/terminal/terminal_pc.hpp"
+#include "pc/terminal/terminal_session.hpp"
 #include "terminal_model.hpp"
 
 namespace folivex {

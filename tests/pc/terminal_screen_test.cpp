@@ -3,8 +3,8 @@
 #include <array>
 #include <random>
 
-#include "pc/code_page_437.hpp"
-#include "pc/terminal_screen.hpp"
+#include "pc/model/code_page_437.hpp"
+#include "pc/terminal/terminal_screen.hpp"
 #include "terminal_model.hpp"
 
 namespace folivex {

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "pc/pc_keys.hpp"
-#include "pc/virtual_pc.hpp"
+#include "pc/model/pc_keys.hpp"
+#include "pc/headless/virtual_pc.hpp"
 
 namespace folivex {
 namespace {

@@ -1,9 +1,9 @@
-#include "pc/headless_run.hpp"
+#include "run/headless_run.hpp"
 
 #include <cstdio>
 
 #include "frame/command_loop.hpp"
-#include "pc/code_page_437.hpp"
+#include "pc/model/code_page_437.hpp"
 
 namespace folivex {
 

@@ -27,12 +27,12 @@
 #include <deque>
 #include <optional>
 
-#include "pc/host_printers.hpp"
-#include "pc/terminal_capabilities.hpp"
-#include "pc/terminal_clock.hpp"
-#include "pc/terminal_keys.hpp"
-#include "pc/terminal_screen.hpp"
-#include "pc/virtual_pc.hpp"
+#include "pc/host/host_printers.hpp"
+#include "pc/terminal/terminal_capabilities.hpp"
+#include "pc/terminal/terminal_clock.hpp"
+#include "pc/terminal/terminal_keys.hpp"
+#include "pc/terminal/terminal_screen.hpp"
+#include "pc/headless/virtual_pc.hpp"
 
 namespace folivex {
 

@@ -1,4 +1,4 @@
-#include "pc/code_page_437.hpp"
+#include "pc/model/code_page_437.hpp"
 
 #include <algorithm>
 

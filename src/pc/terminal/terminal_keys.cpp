@@ -1,9 +1,9 @@
-#include "pc/terminal_keys.hpp"
+#include "pc/terminal/terminal_keys.hpp"
 
 #include <algorithm>
 
-#include "pc/code_page_437.hpp"
-#include "pc/pc_keys.hpp"
+#include "pc/model/code_page_437.hpp"
+#include "pc/model/pc_keys.hpp"
 
 namespace folivex {
 

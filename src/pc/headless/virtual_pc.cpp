@@ -1,4 +1,4 @@
-#include "pc/virtual_pc.hpp"
+#include "pc/headless/virtual_pc.hpp"
 
 #include <algorithm>
 #include <limits>

@@ -1,4 +1,4 @@
-#include "pc/host_programs.hpp"
+#include "pc/host/host_programs.hpp"
 
 #include <signal.h>
 #include <spawn.h>
@@ -9,7 +9,7 @@
 #include <cerrno>
 #include <cstdlib>
 
-#include "pc/code_page_437.hpp"
+#include "pc/model/code_page_437.hpp"
 
 extern char** environ;
 

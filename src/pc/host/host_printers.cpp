@@ -1,4 +1,4 @@
-#include "pc/host_printers.hpp"
+#include "pc/host/host_printers.hpp"
 
 #include <fcntl.h>
 #include <signal.h>
@@ -8,7 +8,7 @@
 
 #include <cerrno>
 
-#include "pc/host_programs.hpp"
+#include "pc/host/host_programs.hpp"
 
 extern char** environ;
 

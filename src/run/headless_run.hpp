@@ -7,7 +7,7 @@
 
 #include "frame/document_package.hpp"
 #include "frame/view_state.hpp"
-#include "pc/virtual_pc.hpp"
+#include "pc/headless/virtual_pc.hpp"
 
 namespace folivex {
 

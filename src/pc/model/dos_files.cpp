@@ -1,4 +1,4 @@
-#include "pc/dos_files.hpp"
+#include "pc/model/dos_files.hpp"
 
 #include <fcntl.h>
 #include <sys/stat.h>

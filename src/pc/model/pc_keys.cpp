@@ -1,4 +1,4 @@
-#include "pc/pc_keys.hpp"
+#include "pc/model/pc_keys.hpp"
 
 #include <array>
 #include <string>

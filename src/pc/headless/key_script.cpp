@@ -1,9 +1,9 @@
-#include "pc/key_script.hpp"
+#include "pc/headless/key_script.hpp"
 
 #include <charconv>
 #include <string>
 
-#include "pc/pc_keys.hpp"
+#include "pc/model/pc_keys.hpp"
 
 namespace folivex {
 

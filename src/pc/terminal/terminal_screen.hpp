@@ -18,7 +18,7 @@
 #include <vector>
 
 #include "frame/platform.hpp"
-#include "pc/terminal_capabilities.hpp"
+#include "pc/terminal/terminal_capabilities.hpp"
 
 namespace folivex {
 

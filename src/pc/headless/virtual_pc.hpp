@@ -12,8 +12,8 @@
 #include <vector>
 
 #include "frame/platform.hpp"
-#include "pc/dos_files.hpp"
-#include "pc/key_script.hpp"
+#include "pc/model/dos_files.hpp"
+#include "pc/headless/key_script.hpp"
 
 namespace folivex {
 

@@ -1,4 +1,4 @@
-#include "pc/terminal_capabilities.hpp"
+#include "pc/terminal/terminal_capabilities.hpp"
 
 #include <cstdlib>
 #include <cstring>

@@ -17,7 +17,7 @@
 #include <string>
 #include <vector>
 
-#include "pc/terminal_capabilities.hpp"
+#include "pc/terminal/terminal_capabilities.hpp"
 
 namespace folivex {
 

@@ -1,10 +1,10 @@
-#include "pc/terminal_screen.hpp"
+#include "pc/terminal/terminal_screen.hpp"
 
 #include <algorithm>
 #include <array>
 #include <cstdio>
 
-#include "pc/code_page_437.hpp"
+#include "pc/model/code_page_437.hpp"
 
 namespace folivex {
 

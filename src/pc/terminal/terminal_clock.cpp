@@ -1,4 +1,4 @@
-#include "pc/terminal_clock.hpp"
+#include "pc/terminal/terminal_clock.hpp"
 
 namespace folivex {
 

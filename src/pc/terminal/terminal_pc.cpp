@@ -1,4 +1,4 @@
-#include "pc/terminal_pc.hpp"
+#include "pc/terminal/terminal_pc.hpp"
 
 #include <poll.h>
 #include <sys/ioctl.h>
@@ -10,9 +10,9 @@
 #include <cstdint>
 #include <limits>
 
-#include "pc/code_page_437.hpp"
-#include "pc/host_programs.hpp"
-#include "pc/terminal_session.hpp"
+#include "pc/model/code_page_437.hpp"
+#include "pc/host/host_programs.hpp"
+#include "pc/terminal/terminal_session.hpp"
 
 namespace folivex {
 
