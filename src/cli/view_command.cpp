@@ -82,10 +82,10 @@ int view(const Arguments& args) {
     try {
         start_viewer(viewer);
     } catch (const MachineStopped& stop) {
-        // The machine was switched off under the viewer: the screen is left
-        // as Esc would leave it.
+        // The machine was switched off under the viewer, which never runs
+        // again: the back end leaves the screen as the exit would.
         stuck = stop.stuck;
-        exit_viewer(viewer);
+        pc.power_off();
     } catch (const std::exception& e) {
         failure = e.what();
     }

@@ -15,6 +15,7 @@
 #include "frame/platform.hpp"
 #include "output/run_command.hpp"
 #include "pc/model/dos_files.hpp"
+#include "pc/model/dos_names.hpp"
 #include "pc/host/host_printers.hpp"
 #include "pc/host/host_programs.hpp"
 #include "pc/terminal/terminal_pc.hpp"
@@ -77,17 +78,24 @@ void fake_lp(const TempFolder& bin, int status) {
                      "exit " + std::to_string(status) + "\n");
 }
 
-DosFiles files_on(const HostPrinters& printers, const std::string& folder) {
-    return DosFiles(
-        folder, [&](int p, std::span<const std::uint8_t> b) { return printers.print(p, b); },
-        [&](int p) { return printers.reachable(p); });
-}
+// The DOS file functions over a folder, with the printers given.
+struct Files {
+    ServiceTrace trace;
+    DosFiles dos;
+    Files(PrinterPort& printers, const std::string& folder) : dos(trace, printers) { dos.set_folder(folder); }
+    std::optional<FileHandle> create(const std::string& name) { return dos.create_file(name).value; }
+    std::optional<FileHandle> open(const std::string& name) { return dos.open_file(name).value; }
+    std::optional<std::uint16_t> write(FileHandle h, std::span<const std::uint8_t> b) {
+        return dos.write_file(h, b).value;
+    }
+    bool close(FileHandle h) { return bool(dos.close_file(h)); }
+};
 
 TEST(HostPrinters, SendEachPrinterItsBytesThroughLp) {
     TempFolder bin;
     fake_lp(bin, 0);
     HostPrinters printers(bin.path.string());
-    DosFiles files = files_on(printers, bin.path.string());
+    Files files(printers, bin.path.string());
 
     std::string all_bytes;
     for (int b = 0; b < 256; ++b) all_bytes += static_cast<char>(b);
@@ -112,7 +120,7 @@ TEST(HostPrinters, ASpoolerThatFailsMakesTheCloseFail) {
     TempFolder bin;
     fake_lp(bin, 1);
     HostPrinters printers(bin.path.string());
-    DosFiles files = files_on(printers, bin.path.string());
+    Files files(printers, bin.path.string());
     auto handle = files.create("LPT1");
     ASSERT_TRUE(handle);
     files.write(*handle, bytes_of("text"));
@@ -128,9 +136,9 @@ TEST(HostPrinters, WithoutLpThePrinterNamesFailAtCreateAndOpen) {
     TempFolder bin, folder;
     bin.script("not-lp", "exit 0\n");
     HostPrinters printers(bin.path.string());
-    DosFiles files = files_on(printers, folder.path.string());
+    Files files(printers, folder.path.string());
     for (const char* name : {"LPT1", "LPT2", "PRN", "lpt1:"}) {
-        EXPECT_FALSE(printers.reachable(DosFiles::printer_of(name))) << name;
+        EXPECT_FALSE(printers.reachable(printer_of(name))) << name;
         EXPECT_FALSE(files.create(name)) << name;
         EXPECT_FALSE(files.open(name)) << name;
     }
@@ -141,8 +149,9 @@ TEST(HostPrinters, WithoutLpThePrinterNamesFailAtCreateAndOpen) {
     EXPECT_TRUE(files.close(*handle));
     EXPECT_EQ(folder.read("kept.txt"), "kept");
 
-    // Without a check, as on the virtual PC, the printers are always there.
-    DosFiles always(folder.path.string(), [](int, std::span<const std::uint8_t>) { return true; });
+    // The virtual PC's printers are always there.
+    RecordedPrinters recorded;
+    Files always(recorded, folder.path.string());
     EXPECT_TRUE(always.create("LPT2"));
 }
 

@@ -45,7 +45,7 @@ std::vector<std::string> HostPrinters::spooler_arguments(int printer) {
 
 bool HostPrinters::reachable(int) const { return find_program(spooler, search_path_).has_value(); }
 
-bool HostPrinters::print(int printer, std::span<const std::uint8_t> bytes) const {
+bool HostPrinters::print(int printer, std::span<const std::uint8_t> bytes) {
     auto program = find_program(spooler, search_path_);
     if (!program) return false;
     int ends[2];

@@ -10,9 +10,11 @@
 #include <string>
 #include <vector>
 
+#include "pc/model/printers.hpp"
+
 namespace folivex {
 
-class HostPrinters {
+class HostPrinters : public PrinterPort {
 public:
     // `search_path` is where `lp` is looked for, as PATH gives it.
     explicit HostPrinters(std::string search_path) : search_path_(std::move(search_path)) {}
@@ -21,11 +23,11 @@ public:
     static std::vector<std::string> spooler_arguments(int printer);
 
     // Whether the printer can be reached: the spooler is there.
-    bool reachable(int printer) const;
+    bool reachable(int printer) const override;
 
     // Hands the bytes to the spooler and waits for it; false when it could
     // not be started, did not take every byte or ended with a failure.
-    bool print(int printer, std::span<const std::uint8_t> bytes) const;
+    bool print(int printer, std::span<const std::uint8_t> bytes) override;
 
 private:
     std::string search_path_;

@@ -2,16 +2,14 @@
 
 #include <poll.h>
 #include <sys/ioctl.h>
-#include <time.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
-#include <cstdint>
-#include <limits>
 
-#include "pc/model/code_page_437.hpp"
 #include "pc/host/host_programs.hpp"
+#include "pc/model/code_page_437.hpp"
 #include "pc/terminal/terminal_session.hpp"
 
 namespace folivex {
@@ -22,30 +20,7 @@ namespace {
 // as the PC's adapters blink it.
 constexpr std::uint64_t blink_ticks = 4;
 
-TerminalClock::Microseconds monotonic_now() {
-    timespec t{};
-    ::clock_gettime(CLOCK_MONOTONIC, &t);
-    return static_cast<TerminalClock::Microseconds>(t.tv_sec) * 1'000'000 +
-           static_cast<TerminalClock::Microseconds>(t.tv_nsec) / 1000;
-}
-
-TerminalClock::Microseconds since_local_midnight() {
-    timespec t{};
-    ::clock_gettime(CLOCK_REALTIME, &t);
-    tm local{};
-    ::localtime_r(&t.tv_sec, &local);
-    auto seconds = static_cast<TerminalClock::Microseconds>((local.tm_hour * 60 + local.tm_min) * 60 +
-                                                            local.tm_sec);
-    return seconds * 1'000'000 + static_cast<TerminalClock::Microseconds>(t.tv_nsec) / 1000;
-}
-
-// A key script that never runs out: the virtual PC's keyboard is fed by the
-// terminal instead.
-KeyScript endless_script() {
-    KeyScript s;
-    s.ticks_after = std::numeric_limits<std::uint32_t>::max();
-    return s;
-}
+constexpr Window status_row{24, 0, 24, 79};
 
 }  // namespace
 
@@ -56,37 +31,34 @@ std::uint8_t terminal_video_mode(bool usable, int rows, int columns, TerminalCol
 }
 
 TerminalPc::TerminalPc(TerminalConnection connection, std::uint8_t mode,
-                       const TerminalCapabilities& caps, TerminalSize size)
-    : VirtualPc(endless_script(), mode),
+                       const TerminalCapabilities& caps, TerminalSize size, HostTime& time)
+    : MachinePlatform(machine_),
       connection_(connection),
-      clock_(since_local_midnight()),
-      start_(monotonic_now()),
+      time_(time),
+      clock_(time.since_local_midnight()),
+      start_(time.monotonic()),
       printers_(host_search_path()),
-      normal_rendition_(caps.sgr0) {
+      normal_rendition_(caps.sgr0),
+      machine_(mode, {*this, *this, printers_, *this}) {
     if (mode == 3 || mode == 7) screen_.emplace(caps, mode == 7, size.rows, size.columns);
-    set_environment(host_environment(std::getenv("COMSPEC")));
+    machine_.programs.set_environment(host_environment(std::getenv("COMSPEC")));
+    machine_.video.set_listener(this);
+    machine_.console.set_listener(this);
 }
 
 // DOS services.
 
-bool TerminalPc::print(int printer, std::span<const std::uint8_t> bytes) {
-    return printers_.print(printer, bytes);
-}
-
-bool TerminalPc::printer_reachable(int printer) const { return printers_.reachable(printer); }
-
-void TerminalPc::execute(const std::string& path, std::span<const std::uint8_t> command_tail) {
-    VirtualPc::execute(path, command_tail);
+bool TerminalPc::run(const std::string& path, std::span<const std::uint8_t> command_tail) {
     // The terminal shows the cleared screen, the cursor at its top left,
     // before it is handed over.
     flush();
     if (screen_) send(screen_->leave());
     if (session_) session_->hand_back();
     auto program = find_program(path, host_search_path());
-    if (program) run_program(*program, interpreter_arguments(*program, command_line_of(command_tail)));
+    bool started = program && run_program(*program, interpreter_arguments(*program, command_line_of(command_tail)));
     if (session_) session_->take_again();
-    // What the terminal shows now is the program's; the viewer's next
-    // message is printed where its output ended.
+    // What the terminal shows now is the program's; what is printed next
+    // goes where its output ended.
     if (screen_) {
         winsize size{};
         if (::ioctl(connection_.output, TIOCGWINSZ, &size) == 0) screen_->resize(size.ws_row, size.ws_col);
@@ -94,81 +66,51 @@ void TerminalPc::execute(const std::string& path, std::span<const std::uint8_t> 
         program_output_shown_ = true;
         send(normal_rendition_);
     }
+    return started;
 }
 
 void TerminalPc::end_program_output() {
     if (!program_output_shown_) return;
     program_output_shown_ = false;
-    dirty_ = true;
+    shown_.reset();
 }
 
-TerminalClock::Microseconds TerminalPc::now() const { return monotonic_now() - start_; }
+TerminalClock::Microseconds TerminalPc::now() const { return time_.monotonic() - start_; }
 
 // Video: video memory is the truth, and the terminal catches up with it at
 // the next keyboard or clock call.
 
-void TerminalPc::written() {
-    ++writes_;
-    dirty_ = true;
+TerminalPc::Picture TerminalPc::picture() const {
+    Picture p;
+    auto screen = machine_.model.screen();
+    std::copy(screen.begin(), screen.end(), p.cells.begin());
+    p.cursor = machine_.model.cursor();
+    return p;
 }
 
-void TerminalPc::set_cursor(std::uint8_t row, std::uint8_t column) {
-    VirtualPc::set_cursor(row, column);
-    written();
-}
-
-void TerminalPc::write_char_attribute(std::uint8_t character, std::uint8_t attribute,
-                                      std::uint16_t count) {
-    VirtualPc::write_char_attribute(character, attribute, count);
-    written();
-}
-
-void TerminalPc::teletype(std::uint8_t character) {
-    VirtualPc::teletype(character);
-    written();
-}
-
-void TerminalPc::scroll_window_up(std::uint8_t lines, std::uint8_t fill, Window window) {
-    VirtualPc::scroll_window_up(lines, fill, window);
-    scrolled(lines, fill, window, true);
-}
-
-void TerminalPc::scroll_window_down(std::uint8_t lines, std::uint8_t fill, Window window) {
-    VirtualPc::scroll_window_down(lines, fill, window);
-    scrolled(lines, fill, window, false);
-}
-
-void TerminalPc::scrolled(std::uint8_t lines, std::uint8_t fill, Window window, bool up) {
-    written();
+void TerminalPc::window_scrolled(const WindowScroll& s) {
     if (!screen_) return;
-    int bottom = std::min<int>(window.bottom, TerminalScreen::rows - 1);
-    if (lines == 0 || window.top + lines > bottom) screen_->cleared(window);
-    else screen_->scrolled(window, lines, up, fill);
+    int bottom = std::min<int>(s.window.bottom, TerminalScreen::rows - 1);
+    if (s.lines == 0 || s.window.top + s.lines > bottom) screen_->cleared(s.window);
+    else screen_->scrolled(s.window, s.lines, s.up, s.fill_attribute);
 }
 
-void TerminalPc::store_video_word(std::uint16_t segment, std::uint16_t offset, std::uint16_t cell) {
-    VirtualPc::store_video_word(segment, offset, cell);
-    written();
-}
-
-void TerminalPc::print_string(std::span<const std::uint8_t> text) {
-    if (screen_) VirtualPc::print_string(text);
+void TerminalPc::printed(std::span<const std::uint8_t> text) {
     if (screen_ && !program_output_shown_) return;
     // No screen, or a program's output on it: the text goes out as a
     // teletype on the terminal would show it, its control characters acting.
     std::string out;
     for (std::uint8_t b : text) {
-        if (b == '$') break;
         if (b == 0x07 || b == 0x08 || b == 0x09 || b == 0x0A || b == 0x0D) out += static_cast<char>(b);
         else out += glyph_utf8(b);
     }
     send(out);
 }
 
-void TerminalPc::end_program(std::uint8_t return_code) {
+void TerminalPc::power_off() {
     end_program_output();
-    VirtualPc::end_program(return_code);
-    flush();
+    machine_.video.scroll_window_down(0, 0x17, status_row);
+    machine_.video.set_cursor(23, 0);
 }
 
 void TerminalPc::finish() {
@@ -180,10 +122,11 @@ void TerminalPc::finish() {
 void TerminalPc::flush() {
     if (!screen_ || program_output_shown_) return;
     bool visible = clock_.count_at(now()) / blink_ticks % 2 == 0;
-    if (!dirty_ && (!screen_->blinking() || visible == blink_shown_)) return;
-    send(screen_->update(video_memory(), cursor(), visible));
+    Picture now_showing = picture();
+    if (shown_ && *shown_ == now_showing && (!screen_->blinking() || visible == blink_shown_)) return;
+    send(screen_->update(machine_.model.screen(), now_showing.cursor, visible));
     blink_shown_ = visible;
-    dirty_ = false;
+    shown_ = now_showing;
 }
 
 void TerminalPc::send(const std::string& bytes) {
@@ -206,12 +149,7 @@ void TerminalPc::send(const std::string& bytes) {
 // Keyboard and clock.
 
 void TerminalPc::top_up() {
-    while (!typed_ahead_.empty()) {
-        std::size_t before = buffer_.size();
-        type_key(typed_ahead_.front());
-        if (buffer_.size() == before) return;  // full
-        typed_ahead_.pop_front();
-    }
+    while (!typed_ahead_.empty() && machine_.keyboard.type_key(typed_ahead_.front())) typed_ahead_.pop_front();
 }
 
 void TerminalPc::keys_arrived(const std::vector<KeyEvent>& keys) {
@@ -246,12 +184,12 @@ void TerminalPc::take_input(int timeout_ms) {
         winsize size{};
         if (::ioctl(connection_.output, TIOCGWINSZ, &size) == 0) {
             screen_->resize(size.ws_row, size.ws_col);
-            dirty_ = true;
+            shown_.reset();
         }
     }
     // A signal or a lost screen stops the machine at once; a terminal that
     // has hung up, once the keys it sent before are read.
-    bool keys_left = !buffer_.empty() || !typed_ahead_.empty() || decoder_.deadline();
+    bool keys_left = !machine_.keyboard.empty() || !typed_ahead_.empty() || decoder_.deadline();
     if (stopped_ || output_lost_ || (hung_up_ && !keys_left)) throw MachineStopped{};
 }
 
@@ -271,41 +209,40 @@ void TerminalPc::wait(std::optional<Microseconds> until) {
     take_input(timeout_ms);
 }
 
-bool TerminalPc::repeats(Poll p) const { return last_poll_ == p && writes_ == writes_at_last_poll_; }
+bool TerminalPc::repeats(Poll p) const { return last_poll_ == p && picture() == at_last_poll_; }
 
 void TerminalPc::note(Poll p) {
     last_poll_ = p;
-    writes_at_last_poll_ = writes_;
+    at_last_poll_ = picture();
 }
 
-KeyEvent TerminalPc::read_key() {
+void TerminalPc::before_read(KeyboardService& keyboard) {
     take_input(0);
-    while (buffer_.empty()) wait(std::nullopt);
+    while (keyboard.empty()) wait(std::nullopt);
     note(Poll::other);
-    KeyEvent key = VirtualPc::read_key();
+}
+
+void TerminalPc::after_read(KeyboardService&) {
     top_up();
     end_program_output();
-    return key;
 }
 
-std::optional<KeyEvent> TerminalPc::key_waiting() {
+void TerminalPc::before_poll(KeyboardService& keyboard) {
     end_program_output();
     take_input(0);
     // An Esc, or the start of a sequence, is settled before the answer: the
     // key was typed before the question.
-    while (buffer_.empty() && decoder_.deadline()) wait(*decoder_.deadline() * 1000);
-    if (buffer_.empty()) {
+    while (keyboard.empty() && decoder_.deadline()) wait(*decoder_.deadline() * 1000);
+    if (keyboard.empty()) {
         if (repeats(Poll::no_key))
-            while (buffer_.empty()) wait(std::nullopt);
+            while (keyboard.empty()) wait(std::nullopt);
         else
             flush();
     }
-    auto key = VirtualPc::key_waiting();
-    note(key ? Poll::other : Poll::no_key);
-    return key;
+    note(keyboard.empty() ? Poll::no_key : Poll::other);
 }
 
-std::uint32_t TerminalPc::tick_count() {
+std::uint32_t TerminalPc::read_ticks() {
     end_program_output();
     take_input(0);
     flush();

@@ -1,38 +1,44 @@
-// The terminal back end: the virtual PC's video memory and keyboard joined
-// to a real terminal. The viewer runs on the virtual PC as it does headless;
-// whenever it waits for a key, polls the keyboard or reads the clock, the
-// cells that changed go to the terminal, and what the terminal sent becomes
-// keys in the BIOS keyboard buffer. The tick count follows the host's
-// monotonic clock.
+// The terminal back end: a machine whose keys come from a real terminal,
+// whose tick count follows the host's monotonic clock, whose printers are
+// the host's print spooler and whose command interpreter is the host's
+// program, with the terminal as a shadow copy of its video memory. Whenever
+// the program waits for a key, polls the keyboard or reads the clock, video
+// memory is compared with what the terminal shows and the cells that differ
+// are sent; what the terminal sent becomes keys in the BIOS keyboard buffer.
+// The C++ viewer reaches it as a platform; the 8086 engine runs on its
+// machine, and its plain stores into video memory show the same way.
 //
 // Waiting sleeps on the terminal instead of spinning, without changing what
-// the viewer sees: a key read sleeps until a key comes; a tick read that
-// follows a tick read of the same count, with nothing written between,
+// the program sees: a key read sleeps until a key comes; a tick read that
+// follows a tick read of the same count, with the screen unchanged between,
 // sleeps until the count changes; a keyboard poll that follows an empty poll
 // in the same way sleeps until a key comes. Blinking cells blink while they
 // are on screen, and a resized terminal is drawn again whole.
 //
 // A video mode other than 3 or 7 is one that the viewer refuses: nothing is
-// shown, and what the viewer prints goes to the output as it is.
+// shown, and what the program prints through DOS goes to the output as it is.
 //
-// DOS's services are the host's: files through DosFiles, the printers
-// through the print spooler, an environment block that holds only the
-// reader's COMSPEC, and programs run by the interpreter it names. While a
-// program runs the terminal is handed back; its output stays on the screen,
-// with what the viewer prints after it, until the next key is read, and the
-// screen is drawn again whole after that.
+// DOS's services are the host's: files in the working directory, the
+// printers through the print spooler, an environment block that holds only
+// the reader's COMSPEC, and programs run by the interpreter it names. While
+// a program runs the terminal is handed back; its output stays on the
+// screen, with what is printed after it, until the next key is read, and
+// the screen is drawn again whole after that.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <deque>
 #include <optional>
 
 #include "pc/host/host_printers.hpp"
+#include "pc/host/host_time.hpp"
+#include "pc/model/machine.hpp"
+#include "pc/model/machine_platform.hpp"
 #include "pc/terminal/terminal_capabilities.hpp"
 #include "pc/terminal/terminal_clock.hpp"
 #include "pc/terminal/terminal_keys.hpp"
 #include "pc/terminal/terminal_screen.hpp"
-#include "pc/headless/virtual_pc.hpp"
 
 namespace folivex {
 
@@ -56,10 +62,29 @@ struct TerminalSize {
 
 class TerminalSession;
 
-class TerminalPc : public VirtualPc {
+// The roles the terminal plays for its machine.
+class TerminalPc : public MachinePlatform,
+                   private KeySource,
+                   private TickSource,
+                   private ProgramRunner,
+                   private ScrollListener,
+                   private ConsoleListener {
 public:
     TerminalPc(TerminalConnection, std::uint8_t mode, const TerminalCapabilities& = {},
-               TerminalSize = {});
+               TerminalSize = {}, HostTime& = host_time());
+
+    // What the screen holds.
+    std::array<std::uint8_t, PcModel::screen_bytes> video_memory() const { return picture().cells; }
+    std::uint8_t character_at(int row, int column) const { return machine_.model.character_at(row, column); }
+    std::uint8_t attribute_at(int row, int column) const { return machine_.model.attribute_at(row, column); }
+    CursorPosition cursor() const { return machine_.model.cursor(); }
+    std::optional<std::uint8_t> return_code() const { return machine_.programs.return_code(); }
+    const std::vector<DosPrograms::ProgramRun>& runs() const { return machine_.programs.runs(); }
+
+    // The machine was switched off under the program (a signal, a closed
+    // terminal): the screen is left as the viewer's exit leaves it, the
+    // status row cleared and the cursor on row 23.
+    void power_off();
 
     // Sends what is still to be sent and leaves the terminal in its normal
     // rendition with the cursor shown where the BIOS cursor is.
@@ -68,35 +93,29 @@ public:
     // The session that holds the terminal, handed back while a program runs.
     void set_session(TerminalSession* session) { session_ = session; }
 
-    void set_cursor(std::uint8_t row, std::uint8_t column) override;
-    void write_char_attribute(std::uint8_t character, std::uint8_t attribute,
-                              std::uint16_t count) override;
-    void teletype(std::uint8_t character) override;
-    void scroll_window_up(std::uint8_t lines, std::uint8_t fill_attribute, Window) override;
-    void scroll_window_down(std::uint8_t lines, std::uint8_t fill_attribute, Window) override;
-    void store_video_word(std::uint16_t segment, std::uint16_t offset, std::uint16_t cell) override;
-    void print_string(std::span<const std::uint8_t> text) override;
-    void end_program(std::uint8_t return_code) override;
-
-    void execute(const std::string& path, std::span<const std::uint8_t> command_tail) override;
-
-    KeyEvent read_key() override;
-    std::optional<KeyEvent> key_waiting() override;
-    std::uint32_t tick_count() override;
-
-protected:
-    bool print(int printer, std::span<const std::uint8_t> bytes) override;
-    bool printer_reachable(int printer) const override;
-
 private:
     using Microseconds = TerminalClock::Microseconds;
 
     // The last keyboard or clock call, for telling a polling loop.
     enum class Poll { other, no_key, tick };
+    // The screen and cursor at some moment.
+    struct Picture {
+        std::array<std::uint8_t, PcModel::screen_bytes> cells{};
+        CursorPosition cursor{};
+        friend bool operator==(const Picture&, const Picture&) = default;
+    };
+
+    // KeySource, TickSource, ProgramRunner, ScrollListener, ConsoleListener.
+    void before_read(KeyboardService&) override;
+    void after_read(KeyboardService&) override;
+    void before_poll(KeyboardService&) override;
+    std::uint32_t read_ticks() override;
+    bool run(const std::string& path, std::span<const std::uint8_t> command_tail) override;
+    void window_scrolled(const WindowScroll&) override;
+    void printed(std::span<const std::uint8_t> text) override;
 
     Microseconds now() const;
-    void written();
-    void scrolled(std::uint8_t lines, std::uint8_t fill_attribute, Window, bool up);
+    Picture picture() const;
     bool repeats(Poll) const;
     void note(Poll);
 
@@ -116,10 +135,11 @@ private:
     void end_program_output();
 
     TerminalConnection connection_;
-    std::optional<TerminalScreen> screen_;
-    TerminalKeyDecoder decoder_;
+    HostTime& time_;
     TerminalClock clock_;
     Microseconds start_;
+    std::optional<TerminalScreen> screen_;
+    TerminalKeyDecoder decoder_;
 
     TerminalSession* session_ = nullptr;
     HostPrinters printers_;
@@ -127,16 +147,17 @@ private:
     std::string normal_rendition_;
 
     std::deque<KeyEvent> typed_ahead_;  // keys the BIOS buffer has no room for yet
-    bool dirty_ = true;
+    std::optional<Picture> shown_;      // what the terminal was last sent, if known
     bool blink_shown_ = true;
     bool output_lost_ = false;
     bool stopped_ = false;
     bool hung_up_ = false;
 
-    std::uint64_t writes_ = 0;
     Poll last_poll_ = Poll::other;
-    std::uint64_t writes_at_last_poll_ = 0;
+    Picture at_last_poll_;
     std::uint32_t last_tick_ = 0;
+
+    Machine machine_;
 };
 
 }  // namespace folivex
