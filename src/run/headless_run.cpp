@@ -2,10 +2,20 @@
 
 #include <cstdio>
 
+#include "document/image_state.hpp"
 #include "frame/command_loop.hpp"
+#include "pc/cpu/mz_loader.hpp"
 #include "pc/model/code_page_437.hpp"
 
 namespace folivex {
+
+namespace {
+
+HeadlessRun::End end_of(const MachineStopped& stop) {
+    return stop.stuck ? HeadlessRun::End::stuck : HeadlessRun::End::waiting;
+}
+
+}  // namespace
 
 HeadlessRun run_headless(const DocumentPackage& package, KeyScript script, std::uint8_t mode) {
     return run_headless(package, std::make_unique<VirtualPc>(std::move(script), mode));
@@ -18,11 +28,35 @@ HeadlessRun run_headless(const DocumentPackage& package, std::unique_ptr<Virtual
         start_viewer(viewer);
         run.end = HeadlessRun::End::ended;
     } catch (const MachineStopped& stop) {
-        run.end = stop.stuck ? HeadlessRun::End::stuck : HeadlessRun::End::waiting;
+        run.end = end_of(stop);
     }
     run.view = viewer.view;
     run.pc = std::move(pc);
     return run;
+}
+
+Checked<HeadlessRun> run_headless(const ExecutableImage& image, std::unique_ptr<VirtualPc> pc,
+                                  CpuLimits limits) {
+    Machine& machine = pc->machine();
+    machine.run_untrusted_code();
+    machine.programs.set_program("C:\\" + image.name);
+    auto start = load_executable(machine, image.file);
+    if (!start) return Checked<HeadlessRun>::failure(start.error);
+
+    HeadlessRun run;
+    Cpu8086 cpu(machine, *start.value, limits);
+    try {
+        CpuEnd end = cpu.run();
+        run.end = end.ended ? HeadlessRun::End::ended : HeadlessRun::End::stopped;
+        run.stop = end.stop;
+    } catch (const MachineStopped& stop) {
+        run.end = end_of(stop);
+    }
+    run.instructions = cpu.instructions();
+    auto memory = machine.model.memory();
+    run.view = view_state_in_image(memory.subspan(PcModel::linear(DosPrograms::program_segment, 0), 0x10000));
+    run.pc = std::move(pc);
+    return {std::move(run), {}};
 }
 
 std::string report(const HeadlessRun& run, const ReportOptions& options) {
@@ -48,6 +82,7 @@ std::string report(const HeadlessRun& run, const ReportOptions& options) {
     case HeadlessRun::End::ended: out += "ended " + std::to_string(pc.return_code().value_or(0)) + '\n'; break;
     case HeadlessRun::End::waiting: out += "waiting\n"; break;
     case HeadlessRun::End::stuck: out += "stuck\n"; break;
+    case HeadlessRun::End::stopped: out += "stopped: " + run.stop + '\n'; break;
     }
     if (options.state)
         for_each_field(run.view, [&](const char* name, auto value) {
