@@ -32,7 +32,7 @@
 #include <vector>
 
 #include "document/carried_document.hpp"
-#include "pc/model/code_page_437.hpp"
+#include "document/code_page_437.hpp"
 #include "pc/terminal/terminal_pc.hpp"
 
 namespace {

@@ -5,7 +5,7 @@
 
 #include "cli/command.hpp"
 #include "document/document_file.hpp"
-#include "pc/model/code_page_437.hpp"
+#include "document/code_page_437.hpp"
 
 namespace folivex::cli {
 

@@ -5,7 +5,7 @@
 #include "document/image_state.hpp"
 #include "frame/command_loop.hpp"
 #include "pc/cpu/mz_loader.hpp"
-#include "pc/model/code_page_437.hpp"
+#include "document/code_page_437.hpp"
 
 namespace folivex {
 

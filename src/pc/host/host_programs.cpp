@@ -9,7 +9,7 @@
 #include <cerrno>
 #include <cstdlib>
 
-#include "pc/model/code_page_437.hpp"
+#include "document/code_page_437.hpp"
 
 extern char** environ;
 

@@ -9,7 +9,7 @@
 #include <cstdlib>
 
 #include "pc/host/host_programs.hpp"
-#include "pc/model/code_page_437.hpp"
+#include "document/code_page_437.hpp"
 #include "pc/terminal/terminal_session.hpp"
 
 namespace folivex {

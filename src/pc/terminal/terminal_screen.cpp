@@ -4,7 +4,7 @@
 #include <array>
 #include <cstdio>
 
-#include "pc/model/code_page_437.hpp"
+#include "document/code_page_437.hpp"
 
 namespace folivex {
 

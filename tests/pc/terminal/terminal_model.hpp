@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "pc/terminal/terminal_capabilities.hpp"
-#include "pc/model/code_page_437.hpp"
+#include "document/code_page_437.hpp"
 #include "pc/terminal/terminal_screen.hpp"
 
 namespace folivex::testing {

@@ -19,7 +19,7 @@
 #include "pc/host/host_printers.hpp"
 #include "pc/host/host_programs.hpp"
 #include "pc/terminal/terminal_pc.hpp"
-#include "terminal_model.hpp"
+#include "pc/terminal/terminal_model.hpp"
 
 namespace folivex {
 namespace {

@@ -13,7 +13,7 @@
 #include "run/headless_run.hpp"
 #include "pc/terminal/terminal_pc.hpp"
 #include "pc/terminal/terminal_session.hpp"
-#include "terminal_model.hpp"
+#include "pc/terminal/terminal_model.hpp"
 
 namespace folivex {
 namespace {

@@ -3,9 +3,9 @@
 #include <array>
 #include <random>
 
-#include "pc/model/code_page_437.hpp"
+#include "document/code_page_437.hpp"
 #include "pc/terminal/terminal_screen.hpp"
-#include "terminal_model.hpp"
+#include "pc/terminal/terminal_model.hpp"
 
 namespace folivex {
 namespace {

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "pc/model/code_page_437.hpp"
+#include "document/code_page_437.hpp"
 
 namespace folivex {
 namespace {

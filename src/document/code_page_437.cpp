@@ -1,4 +1,4 @@
-#include "pc/model/code_page_437.hpp"
+#include "document/code_page_437.hpp"
 
 #include <algorithm>
 
