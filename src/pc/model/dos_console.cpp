@@ -9,7 +9,6 @@ DosConsole::DosConsole(PcModel& pc, VideoService& video, ServiceTrace& trace)
 
 void DosConsole::print_string(std::span<const std::uint8_t> text) {
     text = text.first(static_cast<std::size_t>(std::find(text.begin(), text.end(), '$') - text.begin()));
-    if (trace_.on()) trace_.record("print_string " + ServiceTrace::quoted(text));
     for (std::uint8_t b : text) {
         if (b == '\t') {
             do video_.put_teletype(' ');
@@ -19,6 +18,7 @@ void DosConsole::print_string(std::span<const std::uint8_t> text) {
         }
     }
     if (listener_) listener_->printed(text);
+    if (trace_.on()) trace_.record("print_string " + ServiceTrace::quoted(text));
 }
 
 }  // namespace folivex

@@ -236,8 +236,8 @@ DosResult<Done> DosPrograms::execute(const std::string& path, std::span<const st
 }
 
 void DosPrograms::end_program(std::uint8_t return_code) {
-    if (trace_.on()) trace_.record("end_program " + std::to_string(return_code));
     return_code_ = return_code;
+    if (trace_.on()) trace_.record("end_program " + std::to_string(return_code));
 }
 
 }  // namespace folivex

@@ -25,7 +25,10 @@ std::string ServiceTrace::hex(std::uint32_t value, int digits) {
 std::string ServiceTrace::quoted(std::span<const std::uint8_t> bytes) {
     std::string out = "\"";
     for (std::uint8_t b : bytes) {
-        if (b >= 0x20 && b < 0x7F && b != '"' && b != '\\') {
+        if (b == '"' || b == '\\') {
+            out += '\\';
+            out += static_cast<char>(b);
+        } else if (b >= 0x20 && b < 0x7F) {
             out += static_cast<char>(b);
         } else {
             char s[8];

@@ -1,9 +1,10 @@
 // The trace of service calls: one line for every BIOS and DOS service call,
 // with its name, its arguments and the result the caller gets, recorded by
-// the service functions themselves, so that the C++ viewer's calls and the
-// emulated CPU's interrupts give the same lines for the same calls. Port
-// reads, interrupts off and on, and stores into video memory are not service
-// calls and leave no line. Off until started.
+// the service functions themselves once the call has done its work, so that
+// the C++ viewer's calls and the emulated CPU's interrupts give the same
+// lines for the same calls. Port reads, interrupts off and on, and stores
+// into video memory are not service calls and leave no line. Off until
+// started.
 #pragma once
 
 #include <cstdint>
@@ -31,7 +32,7 @@ public:
 
     // Pieces of a line.
     static std::string hex(std::uint32_t value, int digits);  // "1Fh", "0100h"
-    static std::string quoted(std::span<const std::uint8_t>);  // "A\x01" with \xNN for the rest
+    static std::string quoted(std::span<const std::uint8_t>);  // "A\\B\x01": \\, \" and \xNN
     static std::string quoted(std::string_view);
 
 private:

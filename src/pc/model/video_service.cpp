@@ -66,8 +66,8 @@ void VideoService::write_char_attribute(std::uint8_t character, std::uint8_t att
 }
 
 void VideoService::teletype(std::uint8_t character) {
-    if (trace_.on()) trace_.record("teletype " + ServiceTrace::hex(character, 2));
     put_teletype(character);
+    if (trace_.on()) trace_.record("teletype " + ServiceTrace::hex(character, 2));
 }
 
 void VideoService::line_feed() {
@@ -105,17 +105,17 @@ void VideoService::put_teletype(std::uint8_t character) {
 }
 
 void VideoService::scroll_window_up(std::uint8_t lines, std::uint8_t fill, Window window) {
+    scroll(lines, fill, window, true);
     if (trace_.on())
         trace_.record("scroll_window_up " + std::to_string(lines) + ' ' + ServiceTrace::hex(fill, 2) +
                       ' ' + window_text(window));
-    scroll(lines, fill, window, true);
 }
 
 void VideoService::scroll_window_down(std::uint8_t lines, std::uint8_t fill, Window window) {
+    scroll(lines, fill, window, false);
     if (trace_.on())
         trace_.record("scroll_window_down " + std::to_string(lines) + ' ' +
                       ServiceTrace::hex(fill, 2) + ' ' + window_text(window));
-    scroll(lines, fill, window, false);
 }
 
 void VideoService::scroll(std::uint8_t lines, std::uint8_t fill, Window window, bool up) {
