@@ -178,16 +178,26 @@ TEST(TerminalPc, ChoosesTheVideoModeFromTheTerminal) {
             << c.rows << 'x' << c.columns;
 }
 
+// A clock of the test's own, so that the run does not depend on the time
+// of day: ten in the morning, and each look moves it on by 5 ms.
+struct SteppingTime : HostTime {
+    Microseconds now = 0;
+    Microseconds monotonic() override { return now += 5'000; }
+    Microseconds since_local_midnight() override { return 10 * 3'600'000'000ull; }
+};
+
 // A tick read that repeats the last one, with nothing done between, waits
 // for the count to change rather than giving the same count again.
 TEST(TerminalPc, ARepeatedTickReadWaitsForTheNextTick) {
     FakeTerminal t;
-    TerminalPc pc(t.connection(), 3, xterm_capabilities(), {25, 80});
+    SteppingTime time;
+    TerminalPc pc(t.connection(), 3, xterm_capabilities(), {25, 80}, time);
     std::uint32_t first = pc.tick_count();
     std::uint32_t second = pc.tick_count();
     std::uint32_t third = pc.tick_count();
-    EXPECT_GT(second, first);
-    EXPECT_GT(third, second);
+    EXPECT_EQ(first, 655'434u);  // 36,000 seconds of 1,193,182 / 65,536 ticks a second
+    EXPECT_EQ(second, first + 1);
+    EXPECT_EQ(third, second + 1);
 }
 
 }  // namespace
