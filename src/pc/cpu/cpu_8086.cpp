@@ -172,13 +172,25 @@ std::uint16_t Cpu8086::current_ip() const {
 }
 
 Registers Cpu8086::registers() const {
+    // One batch: the sixteen-bit registers, then EFLAGS and EIP.
+    constexpr std::size_t n = std::size(register_ids);
+    int ids[n + 2];
+    std::uint32_t wide[n + 2] = {};
+    void* values[n + 2];
+    for (std::size_t i = 0; i < n; ++i) ids[i] = register_ids[i];
+    ids[n] = UC_X86_REG_EFLAGS;
+    ids[n + 1] = UC_X86_REG_EIP;
+    for (std::size_t i = 0; i < n + 2; ++i) values[i] = &wide[i];
+    uc_reg_read_batch(uc_, ids, values, static_cast<int>(n + 2));
     Registers r;
     std::uint16_t* fields[] = {&r.ax, &r.bx, &r.cx, &r.dx, &r.si, &r.di, &r.bp, &r.sp, &r.cs, &r.ds, &r.es, &r.ss};
-    for (std::size_t i = 0; i < std::size(register_ids); ++i) *fields[i] = reg16(register_ids[i]);
-    std::uint32_t flags = 0;
-    uc_reg_read(uc_, UC_X86_REG_EFLAGS, &flags);
-    r.flags = static_cast<std::uint16_t>(flags);
-    r.ip = current_ip();
+    for (std::size_t i = 0; i < n; ++i) *fields[i] = static_cast<std::uint16_t>(wide[i]);
+    r.flags = static_cast<std::uint16_t>(wide[n]);
+    std::uint32_t eip = wide[n + 1];
+    // After a stop the emulator may leave EIP linear; the program's segment
+    // lies above 64 KB, so a linear address is told from an offset.
+    if (eip > 0xFFFF) eip -= std::uint32_t{r.cs} << 4;
+    r.ip = static_cast<std::uint16_t>(eip);
     return r;
 }
 
@@ -225,17 +237,24 @@ void Cpu8086::interrupt(std::uint8_t number) {
     }
     auto int_at = static_cast<std::uint16_t>(r.ip - 2);
     if (number == 0x16 || number == 0x1A) since_input_ = 0;
+    const Registers before_call = r;
     Dispatch d = dispatcher_.dispatch(number, r);
     if (d.outcome == Dispatch::Outcome::not_served) {
         stop(d.what, r.cs, int_at);
         return;
     }
-    std::uint16_t values[] = {r.ax, r.bx, r.cx, r.dx, r.si, r.di, r.bp};
-    for (std::size_t i = 0; i < std::size(values); ++i) uc_reg_write(uc_, register_ids[i], &values[i]);
-    std::uint32_t flags = 0;
-    uc_reg_read(uc_, UC_X86_REG_EFLAGS, &flags);
-    flags = (flags & 0xFFFF0000u) | r.flags;
-    uc_reg_write(uc_, UC_X86_REG_EFLAGS, &flags);
+    // Only what the service changed goes back.
+    const std::uint16_t before[] = {before_call.ax, before_call.bx, before_call.cx, before_call.dx,
+                                    before_call.si, before_call.di, before_call.bp};
+    const std::uint16_t after[] = {r.ax, r.bx, r.cx, r.dx, r.si, r.di, r.bp};
+    for (std::size_t i = 0; i < std::size(after); ++i)
+        if (after[i] != before[i]) uc_reg_write(uc_, register_ids[i], &after[i]);
+    if (r.flags != before_call.flags) {
+        std::uint32_t flags = 0;
+        uc_reg_read(uc_, UC_X86_REG_EFLAGS, &flags);
+        flags = (flags & 0xFFFF0000u) | r.flags;
+        uc_reg_write(uc_, UC_X86_REG_EFLAGS, &flags);
+    }
     if (d.outcome == Dispatch::Outcome::ended) {
         ended_ = true;
         uc_emu_stop(uc_);
