@@ -122,6 +122,20 @@ TEST(Play8086, RefusesHostileNamesAndTheProgramGoesOn) {
     EXPECT_EQ(beside, (std::vector<std::string>{"VICTIM.TXT", "work"}));
 }
 
+TEST(Play8086, ReadsTheViewStateFromTheImagesFixedAddresses) {
+    ScratchFolder folder;
+    std::string image = place(folder, "sets_view_state");
+    CommandOutput o = run_folivex("play --engine 8086 --state " + image, folder.name());
+    ASSERT_EQ(o.status, 0) << o.err;
+    auto l = lines_of(o.out);
+    ASSERT_EQ(l.size(), 37u);
+    std::vector<std::string> state(l.begin() + 27, l.end());
+    EXPECT_EQ(state, (std::vector<std::string>{"top_line 1234", "column_offset -2", "draw_row 0",
+                                               "text_attribute 78", "quit_requested 0", "pending_label 0",
+                                               "scroll_request 0", "keys_locked 0", "output_suppressed 0",
+                                               "direct_video 1"}));
+}
+
 TEST(Play8086, RefusesWhatItCannotLoadWithOneLine) {
     ScratchFolder folder;
     folder.write("BAD.EXE", std::string("MZ") + std::string(62, '\0'));  // no pages

@@ -13,7 +13,9 @@
 #include "run/headless_run.hpp"
 #include "pc/terminal/terminal_pc.hpp"
 #include "pc/terminal/terminal_session.hpp"
+#include "pc/cpu/test_programs.hpp"
 #include "pc/terminal/terminal_model.hpp"
+#include "run/terminal_run.hpp"
 
 namespace folivex {
 namespace {
@@ -176,6 +178,25 @@ TEST(TerminalPc, ChoosesTheVideoModeFromTheTerminal) {
     for (auto c : cases)
         EXPECT_EQ(terminal_video_mode(c.usable, c.rows, c.columns, c.colours), c.mode)
             << c.rows << 'x' << c.columns;
+}
+
+// The 8086 engine writes video memory with plain stores, which no service
+// call reports: the terminal shows them all the same, as it compares video
+// memory with what it has sent whenever the program waits.
+TEST(TerminalPc, ShowsWhatTheCpuStoresIntoVideoMemory) {
+    FakeTerminal t;
+    t.type("x");
+    TerminalPc pc(t.connection(), 3, xterm_capabilities(), {25, 80});
+    TerminalRunEnd end = run_in_terminal(pc, ExecutableImage{test_program_bytes("direct_then_key")});
+    pc.finish();
+    EXPECT_EQ(end.kind, TerminalRunEnd::Kind::ended) << end.message;
+    EXPECT_EQ(pc.return_code(), 0);
+    TerminalModel model(25, 80);
+    model.feed(t.sent());
+    EXPECT_EQ(model.not_understood(), 0);
+    testing::expect_shows(model.at(0, 0), 'H', 0x4E, TerminalColours::sixteen, false, "0,0");
+    testing::expect_shows(model.at(0, 1), 'I', 0x4E, TerminalColours::sixteen, false, "0,1");
+    testing::expect_shows(model.at(0, 2), ' ', 0x07, TerminalColours::sixteen, false, "0,2");
 }
 
 // A clock of the test's own, so that the run does not depend on the time
