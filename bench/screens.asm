@@ -4,6 +4,7 @@
 ; cell timed on the retrace bit with interrupts off, as the direct path
 ; does. The tick count is read once a screen. Ends with return code 0.
 %include "mz.inc"
+%include "direct_store.inc"
 screens equ 10000
 
     mov ax, 0B800h
@@ -47,19 +48,7 @@ direct_screen:
     mov dx, 3DAh
     mov bh, 70h                 ; the attribute
 direct_cell:
-.in_retrace:
-    in al, dx
-    test al, 1
-    jnz .in_retrace
-    cli
-.out_of_retrace:
-    in al, dx
-    test al, 1
-    jz .out_of_retrace
-    mov al, bl
-    mov ah, bh
-    mov [es:di], ax
-    sti
+    direct_store                ; BL the character, BH the attribute
     add di, 2
     cmp di, 4000
     jb direct_cell

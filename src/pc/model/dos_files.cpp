@@ -174,18 +174,14 @@ DosResult<FileHandle> DosFiles::open_name(const std::string& name, bool create) 
     return add(Opened{fd, false});
 }
 
-DosResult<FileHandle> DosFiles::create_file(const std::string& name) {
-    auto result = open_name(name, true);
-    if (trace_.on())
-        trace_.record("create_file " + ServiceTrace::quoted(name) + " -> " +
-                      result_text(result, result ? std::to_string(*result.value) : ""));
-    return result;
-}
+DosResult<FileHandle> DosFiles::create_file(const std::string& name) { return traced_open("create_file", name, true); }
 
-DosResult<FileHandle> DosFiles::open_file(const std::string& name) {
-    auto result = open_name(name, false);
+DosResult<FileHandle> DosFiles::open_file(const std::string& name) { return traced_open("open_file", name, false); }
+
+DosResult<FileHandle> DosFiles::traced_open(const char* function, const std::string& name, bool create) {
+    auto result = open_name(name, create);
     if (trace_.on())
-        trace_.record("open_file " + ServiceTrace::quoted(name) + " -> " +
+        trace_.record(function + (' ' + ServiceTrace::quoted(name)) + " -> " +
                       result_text(result, result ? std::to_string(*result.value) : ""));
     return result;
 }

@@ -82,6 +82,7 @@ private:
     struct Place;
     std::optional<Place> place_of(const std::string& name) const;
     DosResult<FileHandle> open_name(const std::string& name, bool create);
+    DosResult<FileHandle> traced_open(const char* function, const std::string& name, bool create);
     DosResult<FileHandle> add(Target);
     Target* find(FileHandle);
 

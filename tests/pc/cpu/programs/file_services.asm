@@ -11,13 +11,7 @@
     xor cx, cx
     mov dx, out_tmp
     int 21h
-    mov bx, ax
-    mov ah, 40h
-    mov cx, 5
-    mov dx, hello
-    int 21h
-    mov ah, 3Eh
-    int 21h
+    call write_hello_and_close
     mov ah, 41h                 ; nothing to delete
     mov dx, out_txt
     int 21h
@@ -45,12 +39,8 @@
     mov bx, ax
     mov ax, 4400h
     int 21h
-    mov ah, 40h
-    mov cx, 5
-    mov dx, hello
-    int 21h
-    mov ah, 3Eh
-    int 21h
+    mov ax, bx
+    call write_hello_and_close
     mov ah, 56h                 ; onto a name that exists: refused
     mov dx, out_txt
     mov di, out_txt
@@ -64,6 +54,17 @@
     int 21h
     mov ax, 4C00h
     int 21h
+
+; Writes "hello" to the handle in AX and closes it.
+write_hello_and_close:
+    mov bx, ax
+    mov ah, 40h
+    mov cx, 5
+    mov dx, hello
+    int 21h
+    mov ah, 3Eh
+    int 21h
+    ret
 
 out_txt: db "OUT.TXT", 0
 out_tmp: db "OUT.$$$", 0

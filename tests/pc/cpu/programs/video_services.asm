@@ -1,6 +1,7 @@
 ; The BIOS video services and the direct path, called as the viewer calls
 ; them. Its twin in C++ is in tests/pc/cpu/service_fixture_test.cpp.
 %include "mz.inc"
+%include "direct_store.inc"
     mov ah, 0Fh                 ; video mode
     int 10h
     mov ah, 02h                 ; cursor to row 1, column 5
@@ -46,22 +47,13 @@
     mov cx, 100
     int 10h
 
-    ; A direct store as screen_put_cell makes it: wait while the retrace
-    ; bit is 1, interrupts off, wait while it is 0, store, interrupts on.
+    ; A direct store as screen_put_cell makes it.
     mov ax, 0B800h
     mov es, ax
     mov dx, 3DAh
-.in_retrace:
-    in al, dx
-    test al, 1
-    jnz .in_retrace
-    cli
-.out_of_retrace:
-    in al, dx
-    test al, 1
-    jz .out_of_retrace
-    mov word [es:3998], 4E41h
-    sti
+    mov di, 3998
+    mov bx, 4E41h
+    direct_store
     mov ah, 03h                 ; a call, so the store is seen after it
     xor bh, bh
     int 10h
