@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "document/image.hpp"
 #include "document/image_state.hpp"
 #include "frame/command_loop.hpp"
 #include "pc/cpu/mz_loader.hpp"
@@ -57,6 +58,14 @@ Checked<HeadlessRun> run_headless(const ExecutableImage& image, std::unique_ptr<
     run.view = view_state_in_image(memory.subspan(PcModel::linear(DosPrograms::program_segment, 0), 0x10000));
     run.pc = std::move(pc);
     return {std::move(run), {}};
+}
+
+Checked<HeadlessRun> run_headless(Engine engine, const DocumentPackage& package, std::unique_ptr<VirtualPc> pc,
+                                  CpuLimits limits) {
+    if (engine == Engine::cpp) return {run_headless(package, std::move(pc)), {}};
+    auto file = make_executable(package, std::span<const std::uint8_t>{});
+    if (!file) return Checked<HeadlessRun>::failure(file.error);
+    return run_headless(ExecutableImage{std::move(*file.value)}, std::move(pc), limits);
 }
 
 std::string report(const HeadlessRun& run, const ReportOptions& options) {

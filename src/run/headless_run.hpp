@@ -15,6 +15,7 @@
 #include "frame/view_state.hpp"
 #include "pc/cpu/cpu_8086.hpp"
 #include "pc/headless/virtual_pc.hpp"
+#include "run/engine.hpp"
 
 namespace folivex {
 
@@ -43,6 +44,12 @@ struct ExecutableImage {
     std::string name = "DOCUMENT.EXE";
 };
 Checked<HeadlessRun> run_headless(const ExecutableImage&, std::unique_ptr<VirtualPc>, CpuLimits = {});
+
+// Either engine on one document package: the C++ viewer on the package, or
+// the 8086 engine on the executable made from it (as make makes it, with no
+// owner's notice). For comparing the two engines on one document and key
+// script: their reports, traces and the files they wrote.
+Checked<HeadlessRun> run_headless(Engine, const DocumentPackage&, std::unique_ptr<VirtualPc>, CpuLimits = {});
 
 struct ReportOptions {
     bool attributes = false;
