@@ -6,11 +6,12 @@
 #
 #   folivex_viewer    frame screen render navigate prompts output (the standard library only)
 #   folivex_document  document
+#   folivex_picture   picture (pictures of the text screen)
 #   folivex_pc        pc/model pc/headless (the PC model, its services, the headless back end)
 #   folivex_host      pc/host (the host's printers, programs and clocks)
 #   folivex_terminal  pc/terminal
 #   folivex_cpu       pc/cpu (the 8086 engine)
-#   folivex_run       run (the runner above the back ends)
+#   folivex_run       run (the runner above the back ends, pictures of a run)
 #   folivex           cli (the command)
 
 # folivex_layer(NAME FOLDERS folder... [DEPENDS target...])

@@ -5,7 +5,7 @@
 #             and the runner, in memory
 #   cli       the folivex command, run as a user runs it
 #   terminal  the terminal back end, the host's services, tmux panes
-#   dos       the real-mode viewer under DOSBox (tests/dos)
+#   dos       the real-mode viewer under DOSBox (tests/dos, cmake/dos_tests.cmake)
 
 set(tests ${CMAKE_SOURCE_DIR}/tests)
 file(GLOB_RECURSE all_tests CONFIGURE_DEPENDS ${tests}/*.cpp)
@@ -15,9 +15,9 @@ list(APPEND terminal_tests ${tests}/cli/view_tmux_test.cpp)
 file(GLOB cli_tests CONFIGURE_DEPENDS ${tests}/cli/*.cpp)
 list(REMOVE_ITEM cli_tests ${tests}/cli/view_tmux_test.cpp)
 list(APPEND cli_tests ${tests}/document/executable_commands_test.cpp)
-file(GLOB dos_tests CONFIGURE_DEPENDS ${tests}/dos/*.cpp)
 set(unit_tests ${all_tests})
-list(REMOVE_ITEM unit_tests ${terminal_tests} ${cli_tests} ${dos_tests} "")
+list(FILTER unit_tests EXCLUDE REGEX "/tests/dos/")
+list(REMOVE_ITEM unit_tests ${terminal_tests} ${cli_tests})
 
 # The small nasm programs that tests run on the 8086 engine, reached through
 # test_program("name").
@@ -34,7 +34,8 @@ function(folivex_tests label timeout)
   add_executable(${target} ${sources})
   target_include_directories(${target} PRIVATE ${tests})
   target_link_libraries(${target} PRIVATE folivex_run folivex_test_programs GTest::gtest GTest::gtest_main)
-  target_compile_definitions(${target} PRIVATE FOLIVEX_BINARY="$<TARGET_FILE:folivex>")
+  target_compile_definitions(${target} PRIVATE FOLIVEX_BINARY="$<TARGET_FILE:folivex>"
+                                                FOLIVEX_SOURCE_DIR="${CMAKE_SOURCE_DIR}")
   add_dependencies(${target} folivex)
   gtest_discover_tests(${target} DISCOVERY_MODE PRE_TEST
                        PROPERTIES LABELS ${label} TIMEOUT ${timeout})
@@ -43,7 +44,6 @@ endfunction()
 folivex_tests(unit 120 ${unit_tests})
 folivex_tests(cli 300 ${cli_tests})
 folivex_tests(terminal 300 ${terminal_tests})
-folivex_tests(dos 300 ${dos_tests})
 
 # The layer probes: a viewer source that includes only the viewer builds, one
 # that includes a back end does not.

@@ -7,21 +7,42 @@
 ; Every item stands at a fixed address that the viewer's code and the
 ; builder rely on. `expect_address` stops the assembly with "TIMES value
 ; ... is negative" on the line that names an item when that item has moved;
-; `pad_to` fills a region with zero bytes up to its end and stops the
-; assembly when the region has overflowed.
+; `end_region` fills a code region with zero bytes up to its end and stops
+; the assembly with the region's name when its code has overflowed.
 ;
-; Until the real-mode viewer is written, the code region holds a short
-; routine that tells the reader to open the document with folivex; the rest
-; of the code region and the run_command region are zero bytes.
+; The code is the viewer in 8086 instructions, one include file per job,
+; laid out as the C++ viewer's folders are and with the same routine names:
+; frame/command_loop.asm beside src/frame/command_loop.cpp, and so on.
+;
+; Conventions of every routine: DS = ES = SS = the program's segment (a
+; routine that changes ES puts it back), the direction flag clear. A routine's
+; comment block says what it takes and gives in which registers; any other
+; general register may be changed. Text positions are addresses: the text's
+; byte k stands at text_start + k.
 
 bits 16
 cpu 8086
 org 100h
 
+; The build asks for a map of the symbols, from which it reads the bytes
+; each code region uses.
+%ifdef MAP_FILE
+[map symbols MAP_FILE]
+%endif
+
 %define address ($ - $$ + 100h)
 
 %macro expect_address 1
     times -(address != (%1)) db 0
+%endmacro
+
+; end_region NAME, END: the code before it belongs to the region that ends
+; at END (exclusive); the rest of the region is zero bytes.
+%macro end_region 2
+  %if address > (%2)
+    %error %1 overflows its region by (address - (%2)) bytes
+  %endif
+    times (%2) - address db 0
 %endmacro
 
 %macro pad_to 1
@@ -30,6 +51,12 @@ org 100h
 
 CR equ 0Dh
 LF equ 0Ah
+text_start equ 1768h
+
+; The stack pointer the command loop works with: the entry stub's call has
+; left its return address at 15D9h. Every entry of the loop puts the stack
+; back here, so that nothing of an abandoned drawing stays on it.
+loop_stack equ 15D9h
 
 ; ---------------------------------------------------------------- 100h
 ; Entry stub, 14 bytes. DOS starts here with code, data and stack in the
@@ -81,17 +108,23 @@ direct_video:       db 0
 
 ; ---------------------------------------------------------------- 2ECh
 ; Viewer code, up to F4Fh.
-start_viewer:
-    mov dx, read_with_folivex
-    mov ah, 09h                     ; print a '$'-ended text
-    int 21h
-    mov ax, 4C00h                   ; end the program, return code 0
-    int 21h
-
-read_with_folivex:
-    db "This document is read with folivex: folivex view FILE.EXE", CR, LF, "$"
-
-    pad_to 0F50h
+    expect_address 2ECh
+%include "frame/command_loop.asm"
+%include "screen/screen_output.asm"
+%include "screen/frame_rows.asm"
+%include "render/line_renderer.asm"
+%include "render/embedded_commands.asm"
+%include "navigate/scrolling.asm"
+%include "navigate/auto_scroll.asm"
+%include "prompts/line_editor.asm"
+%include "prompts/go_to_line.asm"
+%include "prompts/search_order.asm"
+%include "prompts/text_search.asm"
+%include "prompts/label_jumps.asm"
+%include "output/write_document.asm"
+%include "frame/viewer_data.asm"
+viewer_code_end:
+    end_region "the viewer code", 0F50h
 
 ; ---------------------------------------------------------------- F50h
 ; Variables, prompts and buffers, up to 1673h.
@@ -190,8 +223,9 @@ exec_parameters:
 
 ; ---------------------------------------------------------------- 1674h
 ; Code of run_command, up to 1767h.
-run_command:
-    pad_to 1768h
+%include "output/run_command.asm"
+run_command_end:
+    end_region "run_command", 1768h
 
 ; ---------------------------------------------------------------- 1768h
 ; The document text begins here; the builder appends it.

@@ -6,6 +6,7 @@
 #include "cli/command.hpp"
 #include "document/document_file.hpp"
 #include "document/code_page_437.hpp"
+#include "document/image_layout.hpp"
 
 namespace folivex::cli {
 
@@ -41,6 +42,14 @@ std::string layout_map(const DocumentPackage& package) {
         std::snprintf(line, sizeof line, "%04zX-%04zX  %-9s %6zu  %.*s\n", region.offset, last,
                       address, region.size, static_cast<int>(region.name.size()),
                       region.name.data());
+        out += line;
+    }
+    // What the real-mode viewer's code takes of its two regions.
+    out += "\ncode       address    used  free  region\n";
+    for (const auto& region : code_regions) {
+        std::snprintf(line, sizeof line, "           %04X-%04X %5u %5u  %.*s\n", region.address,
+                      region.address + region.size - 1, region.used, region.size - region.used,
+                      static_cast<int>(region.name.size()), region.name.data());
         out += line;
     }
     return out;

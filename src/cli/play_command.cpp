@@ -3,12 +3,9 @@
 // status 0 when the run ended, waited for a key or got stuck, 2 for bad
 // input, 3 when the 8086 engine stopped the program.
 #include <cstdio>
-#include <fstream>
-#include <iostream>
-#include <sstream>
 
 #include "cli/command.hpp"
-#include "cli/document_argument.hpp"
+#include "cli/run_options.hpp"
 #include "document/atomic_write.hpp"
 #include "run/headless_run.hpp"
 
@@ -23,28 +20,14 @@ std::span<const std::uint8_t> bytes_of(const std::string& s) {
 }
 
 int play(const Arguments& args) {
-    DocumentArgument document;
+    RunOptions run_options;
     ReportOptions report_options;
-    std::string script_text;
     std::string trace_file;
-    int mode = 3;
     ArgumentReader reader(args);
     while (const std::string* argument = reader.next()) {
         const std::string& a = *argument;
-        if (document.take_option(a, reader)) {
-            if (!document.error.empty()) return fail(document.error);
-        } else if (a == "--keys") {
-            auto v = reader.next();
-            if (!v) return fail("--keys needs a script");
-            script_text += ' ' + *v;
-        } else if (a == "--keys-file") {
-            auto v = reader.next();
-            if (!v) return fail("--keys-file needs a file");
-            std::ifstream in(*v, std::ios::binary);
-            if (!in) return fail("cannot open key script " + *v);
-            std::stringstream s;
-            s << in.rdbuf();
-            script_text += ' ' + s.str();
+        if (run_options.take_option(a, reader)) {
+            if (!run_options.error.empty()) return fail(run_options.error);
         } else if (a == "--attributes") {
             report_options.attributes = true;
         } else if (a == "--state") {
@@ -53,21 +36,16 @@ int play(const Arguments& args) {
             auto v = reader.next();
             if (!v || v->empty()) return fail("--trace needs a file");
             trace_file = *v;
-        } else if (a == "--mode") {
-            auto v = reader.next();
-            if (!v || v->empty() || v->find_first_not_of("0123456789") != std::string::npos ||
-                v->size() > 3 || std::stoi(*v) > 255)
-                return fail("--mode needs a mode number from 0 to 255");
-            mode = std::stoi(*v);
-        } else if (auto error = document.take_path(a, "document")) {
+        } else if (auto error = run_options.document.take_path(a, "document")) {
             return fail(*error);
         }
     }
-    auto script = parse_key_script(script_text);
+    auto script = run_options.script();
     if (!script) return fail(script.error);
-    auto pc = std::make_unique<VirtualPc>(std::move(*script.value), static_cast<std::uint8_t>(mode));
+    auto pc = std::make_unique<VirtualPc>(std::move(*script.value), run_options.mode);
     if (!trace_file.empty()) pc->machine().trace.start();
 
+    const DocumentArgument& document = run_options.document;
     HeadlessRun run;
     if (document.engine == Engine::cpp) {
         auto package = document.open();

@@ -69,6 +69,16 @@ inline constexpr std::size_t viewer_part_size = text_address - image_start;  // 
 // zero parameter words.
 extern const std::array<std::uint8_t, viewer_part_size> viewer_part;
 
+// The two regions that hold the real-mode viewer's code, and how much of
+// each its code takes, as the assembler placed it.
+struct CodeRegion {
+    std::uint16_t address;
+    std::uint16_t size;
+    std::uint16_t used;
+    std::string_view name;
+};
+extern const std::array<CodeRegion, 2> code_regions;
+
 struct ImageRegion {
     std::uint16_t address;
     std::uint16_t size;
@@ -76,8 +86,9 @@ struct ImageRegion {
 };
 
 // The viewer's part, item by item, with the reserved bytes between them. The
-// code region also holds auto_scroll_direction, command_routines and
-// insert_mode; they take their places when the real-mode viewer is written.
+// viewer code region also holds the viewer's own variables that have no place
+// in this map (auto_scroll_direction and insert_mode among them) and the
+// table command_routines.
 inline constexpr auto viewer_part_map = std::to_array<ImageRegion>({
     {entry_stub_at, 14, "entry stub"},
     {banner_at, banner_size, "banner"},

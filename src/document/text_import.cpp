@@ -144,8 +144,6 @@ void expand_tabs(const Line& line, bool markup, std::vector<std::uint8_t>& out) 
 
 }  // namespace
 
-bool is_valid_utf8(std::span<const std::uint8_t> bytes) { return decode_utf8(bytes).has_value(); }
-
 Checked<std::vector<std::uint8_t>> import_text(std::span<const std::uint8_t> bytes,
                                                const ImportOptions& options) {
     using Result = Checked<std::vector<std::uint8_t>>;

@@ -36,6 +36,4 @@ Checked<std::string> import_title(std::string_view title);
 // The text as UTF-8 with LF line ends, each byte as its code page 437 glyph.
 std::string text_to_utf8(std::span<const std::uint8_t> text);
 
-bool is_valid_utf8(std::span<const std::uint8_t> bytes);
-
 }  // namespace folivex

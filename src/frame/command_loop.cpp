@@ -34,18 +34,37 @@ Resume scroll_backward_routine(Viewer& v, std::uint8_t) {
     return auto_scroll(v, ScrollDirection::backward);
 }
 
+// The step a drawing of the loop starts from, as its start records it.
+std::uint8_t step_number(Resume step) {
+    switch (step) {
+    case Resume::scroll_back_then_redraw: return 1;
+    case Resume::scroll_forward_then_redraw: return 2;
+    default: return 0;
+    }
+}
+
 // Runs a drawing of the loop (a redraw, or the one-line scroll of "~/U" or
-// "~/D" before one). When it starts from a state already drawn from since
-// the command loop last read a key, the commands that move the view do
-// nothing in it, so that a document whose commands bring their own lines back
-// into view cannot keep the viewer from the next key.
+// "~/D" before one). The drawings since a key follow one another as a
+// function of where they start, so a document whose commands bring their own
+// lines back into view repeats a start: the one of the drawing just before,
+// or the one of the last drawing whose count since the key was a power of
+// two, within the first round of its cycle after such a power. From that
+// repeat until the next key the commands that move the view, or ask for a
+// move, do nothing in the loop's drawings, and the document cannot keep the
+// viewer from the next key.
 template <typename Draw>
 Resume held_if_repeated(Viewer& v, Resume step, Draw draw) {
-    DrawingStart start{v.view, v.title_line, v.status_line, static_cast<int>(step)};
-    start.view.draw_row = 0;
-    auto& seen = v.drawn_since_key;
-    v.moves_held = std::find(seen.begin(), seen.end(), start) != seen.end();
-    if (!v.moves_held) seen.push_back(start);
+    const ViewState& view = v.view;
+    DrawingStart start{step_number(step),   view.scroll_request, view.quit_requested,
+                       view.output_suppressed, view.pending_label, view.keys_locked,
+                       view.direct_video,   view.top_line,       view.column_offset,
+                       view.text_attribute};
+    if (v.drawings_since_key != 0 && (start == v.previous_start || start == v.checkpoint_start))
+        v.repeat_found = true;
+    ++v.drawings_since_key;
+    if ((v.drawings_since_key & (v.drawings_since_key - 1)) == 0) v.checkpoint_start = start;
+    v.previous_start = start;
+    v.moves_held = v.repeat_found;
     Resume next = draw();
     v.moves_held = false;
     return next;
@@ -76,24 +95,56 @@ Resume loop_head(Viewer& v) {
 
 }  // namespace
 
-const CommandRoutine command_routines[command_count] = {
-    go_to_label,
-    without_label<shift_left>,
-    without_label<shift_right>,
-    without_label<go_to_top>,
-    without_label<go_to_end>,
-    exit_routine,
-    without_label<page_back>,
-    without_label<page_forward>,
-    without_label<line_forward>,
-    without_label<line_back>,
-    without_label<write_document>,
-    without_label<find_text>,
-    without_label<continue_find>,
-    without_label<go_to_line>,
-    scroll_forward_routine,
-    scroll_backward_routine,
+namespace {
+
+// Each command with the key that runs it: the scan code of its place in
+// command_scan_codes, or none for the label keys F1 to F10.
+struct Command {
+    CommandIndex index;
+    std::uint8_t scan_code;
+    CommandRoutine routine;
 };
+
+constexpr Command commands[command_count] = {
+    {command_label, 0, go_to_label},
+    {command_shift_left, 0x4B, without_label<shift_left>},
+    {command_shift_right, 0x4D, without_label<shift_right>},
+    {command_go_to_top, 0x47, without_label<go_to_top>},
+    {command_go_to_end, 0x4F, without_label<go_to_end>},
+    {command_exit, 0x01, exit_routine},
+    {command_page_back, 0x49, without_label<page_back>},
+    {command_page_forward, 0x51, without_label<page_forward>},
+    {command_line_forward, 0x50, without_label<line_forward>},
+    {command_line_back, 0x48, without_label<line_back>},
+    {command_write_document, 0x14, without_label<write_document>},
+    {command_find_text, 0x21, without_label<find_text>},
+    {command_continue_find, 0x2E, without_label<continue_find>},
+    {command_go_to_line, 0x31, without_label<go_to_line>},
+    {command_scroll_forward, 0x1F, scroll_forward_routine},
+    {command_scroll_backward, 0x16, scroll_backward_routine},
+};
+
+// The table stands in the order of the command indices, and each key's
+// command in the place its scan code has in command_scan_codes.
+constexpr bool commands_in_order() {
+    for (std::size_t i = 0; i < command_count; ++i) {
+        if (commands[i].index != i) return false;
+        if (i > 0 && commands[i].scan_code != command_scan_codes[i - 1]) return false;
+    }
+    return true;
+}
+static_assert(commands_in_order());
+
+constexpr std::array<CommandRoutine, command_count> routines_of_commands() {
+    std::array<CommandRoutine, command_count> routines{};
+    for (std::size_t i = 0; i < command_count; ++i) routines[i] = commands[i].routine;
+    return routines;
+}
+
+}  // namespace
+
+const std::array<CommandRoutine, command_count> command_routines = routines_of_commands();
+
 
 void start_viewer(Viewer& v) {
     if (!check_video_mode(v)) return;
@@ -110,9 +161,9 @@ void command_loop(Viewer& v, Resume step) {
             break;
         case Resume::status_update:
             update_status_line(v);
-            if (v.ring_after_redraw) {
+            if (v.bell_pending) {
                 v.pc.teletype(0x07);
-                v.ring_after_redraw = false;
+                v.bell_pending = false;
             }
             step = Resume::loop_head;
             break;
@@ -139,7 +190,8 @@ Resume redraw_screen(Viewer& v) {
 CommandKey read_command_key(Viewer& v) {
     for (;;) {
         KeyEvent key = v.pc.read_key();
-        v.drawn_since_key.clear();
+        v.drawings_since_key = 0;
+        v.repeat_found = false;
         if (key.character() == 'S' || key.character() == 's') {
             v.view.direct_video ^= 1;
             continue;

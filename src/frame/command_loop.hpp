@@ -5,6 +5,7 @@
 // routine the key map gives.
 #pragma once
 
+#include <array>
 #include <cstdint>
 
 #include "frame/key_map.hpp"
@@ -36,6 +37,6 @@ CommandKey read_command_key(Viewer&);
 void exit_viewer(Viewer&);
 
 using CommandRoutine = Resume (*)(Viewer&, std::uint8_t label);
-extern const CommandRoutine command_routines[command_count];
+extern const std::array<CommandRoutine, command_count> command_routines;
 
 }  // namespace folivex

@@ -85,15 +85,14 @@ public:
     // 3Eh: false when the file could not be completed (a regular file's
     // bytes did not all reach the disk).
     virtual bool close_file(FileHandle) = 0;
-    // 41h: false when the file could not be deleted.
+    // 41h: false when the name is no file that may be deleted.
     virtual bool delete_file(const std::string& name) = 0;
-    // 56h: false when the file could not be renamed; a file of the new name
-    // is never replaced.
+    // 56h: false when `from` is no file or `to` already exists; DOS's rename
+    // replaces nothing.
     virtual bool rename_file(const std::string& from, const std::string& to) = 0;
-    // 4400h: the device information word of an open handle: bit 7 set for a
-    // character device (a printer), clear for a file.
+    // 4400h: the handle's device information word, bit 7 set for a device
+    // (a printer), clear for a file; nothing when the call failed.
     virtual std::optional<std::uint16_t> device_info(FileHandle) = 0;
-    static constexpr std::uint16_t device_information_bit = 0x80;
     virtual void resize_memory(std::uint16_t paragraphs) = 0;                    // 4Ah
     // 4Bh 00h: load and run a program with a DOS command tail (count byte,
     // characters, CR); returns when it has ended, or failed to start.

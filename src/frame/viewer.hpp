@@ -33,17 +33,22 @@ struct VideoState {
     std::uint16_t video_offset = 0;
 };
 
-// What a drawing starts from: the view, the colour, the flags, the title and
-// the help text, and which drawing it is.
+// What a drawing of the loop starts from: the step, and everything that
+// decides what the drawing does to the view and its requests: the flags,
+// top_line, column_offset and text_attribute. The title and the help text
+// are not among them: the drawing writes them, it never reads them.
 struct DrawingStart {
-    ViewState view;  // draw_row left at 0
-    TitleLine title_line;
-    StatusLine status_line;  // the Row and Col digits included
-    int step = 0;
-    friend bool operator==(const DrawingStart& a, const DrawingStart& b) {
-        return std::memcmp(&a.view, &b.view, sizeof a.view) == 0 && a.title_line == b.title_line &&
-               a.status_line == b.status_line && a.step == b.step;
-    }
+    std::uint8_t step = 0;
+    std::uint8_t scroll_request = 0;
+    std::uint8_t quit_requested = 0;
+    std::uint8_t output_suppressed = 0;
+    std::uint8_t pending_label = 0;
+    std::uint8_t keys_locked = 0;
+    std::uint8_t direct_video = 0;
+    std::int16_t top_line = 0;
+    std::int16_t column_offset = 0;
+    std::uint8_t text_attribute = 0;
+    friend bool operator==(const DrawingStart&, const DrawingStart&) = default;
 };
 
 struct Viewer {
@@ -62,13 +67,20 @@ struct Viewer {
     // DOS's command tail for a "~/X" run: count byte, characters, CR; the
     // bytes behind the CR keep what an earlier run left.
     std::array<std::uint8_t, 129> command_tail{};
-    // Set for a drawing that repeats one already made since the last key:
-    // the commands that move the view, or ask for a move, do nothing in it.
+    // Set for the loop's drawings from a repeated start on, until the next
+    // key: the commands that move the view, or ask for a move, do nothing in
+    // them.
     bool moves_held = false;
+    bool repeat_found = false;
+    // The drawings of the loop since read_command_key last read a key, the
+    // start of the one before, and the start of the last one whose number
+    // was a power of two.
+    std::uint16_t drawings_since_key = 0;
+    DrawingStart previous_start;
+    DrawingStart checkpoint_start;
     // The bell sounds at the next status update: the document could not be
     // written whole.
-    bool ring_after_redraw = false;
-    std::vector<DrawingStart> drawn_since_key;
+    bool bell_pending = false;
 
     Viewer(Platform& platform, const DocumentPackage& document);
 

@@ -3,7 +3,6 @@
 #include <string_view>
 
 #include "frame/system_texts.hpp"
-#include "render/line_renderer.hpp"
 #include "screen/screen_output.hpp"
 
 namespace folivex {

@@ -8,6 +8,8 @@ namespace folivex {
 
 namespace {
 
+constexpr std::uint16_t device_bit = 0x80;  // in the device information word
+
 std::string field_text(const InputField& field) {
     std::string name;
     for (std::size_t i = 0; i < field.max_length && field.bytes[i] != 0; ++i)
@@ -15,56 +17,64 @@ std::string field_text(const InputField& field) {
     return name;
 }
 
-// The name's temporary twin in its folder: the extension becomes "$$$".
+// The name with its extension, if it has one, replaced by $$$: a name DOS
+// accepts for a temporary file in the same folder. A dot in a folder's name
+// is no extension.
 std::string temporary_name(const std::string& name) {
-    auto folder_end = name.find_last_of("/\\:");
-    auto dot = name.rfind('.');
-    std::size_t stem_end = dot == std::string::npos || (folder_end != std::string::npos && dot < folder_end)
-                               ? name.size()
-                               : dot;
-    return name.substr(0, stem_end) + ".$$$";
+    std::size_t extension = std::string::npos;
+    for (std::size_t i = 0; i < name.size(); ++i) {
+        if (name[i] == '.') extension = i;
+        else if (name[i] == '\\' || name[i] == '/' || name[i] == ':') extension = std::string::npos;
+    }
+    return name.substr(0, extension) + ".$$$";
 }
 
+// The text in one write, then the close: whether every byte went out and
+// the close succeeded.
 bool write_whole(Viewer& v, FileHandle handle) {
     auto written = v.pc.write_file(handle, v.package.text);
     bool closed = v.pc.close_file(handle);
     return closed && written == v.package.text_length();
 }
 
+// A device is written directly. A file is written to its temporary file;
+// only when that is whole does the old file go and the temporary one take
+// its name, so a failure leaves the old file as it was. Whether the
+// document reached the name whole.
+bool write_safely(Viewer& v, const std::string& name) {
+    if (auto handle = v.pc.open_file(name)) {
+        auto info = v.pc.device_info(*handle);
+        if (info && (*info & device_bit)) return write_whole(v, *handle);
+        v.pc.close_file(*handle);
+    }
+    std::string temporary = temporary_name(name);
+    if (temporary == name) {  // a name that is its own temporary name
+        auto handle = v.pc.create_file(name);
+        return handle && write_whole(v, *handle);
+    }
+    auto handle = v.pc.create_file(temporary);
+    if (!handle) return false;
+    if (!write_whole(v, *handle)) {
+        v.pc.delete_file(temporary);
+        return false;
+    }
+    bool old_file_gone = v.pc.delete_file(name);
+    if (v.pc.rename_file(temporary, name)) return true;
+    // With the old file gone the temporary file holds the only copy.
+    if (!old_file_gone) v.pc.delete_file(temporary);
+    return false;
+}
+
 }  // namespace
 
-// A device (a printer) takes the text directly. A file is written whole or
-// not at all: the text goes into NAME.$$$, which replaces the file only when
-// every byte is in it; a write that stops short leaves the old file.
 Resume write_document(Viewer& v) {
     clear_and_draw_title(v);
     v.pc.set_cursor(2, 0);
     v.pc.print_string(text_bytes(write_prompt));
     if (edit_field(v, v.file_name_field).character() != enter_character) return Resume::redraw;
-
     std::string name = field_text(v.file_name_field);
-    if (auto existing = v.pc.open_file(name)) {
-        auto info = v.pc.device_info(*existing);
-        if (info && (*info & Platform::device_information_bit)) {
-            if (!write_whole(v, *existing)) v.ring_after_redraw = true;
-            return Resume::redraw;
-        }
-        v.pc.close_file(*existing);
-    }
-    std::string temporary = temporary_name(name);
-    auto handle = v.pc.create_file(temporary);
-    if (!handle) return Resume::redraw;
-    // A document not written whole rings the bell once the screen is back.
-    if (!write_whole(v, *handle)) {
-        v.pc.delete_file(temporary);
-        v.ring_after_redraw = true;
-        return Resume::redraw;
-    }
-    v.pc.delete_file(name);
-    if (!v.pc.rename_file(temporary, name)) {
-        v.pc.delete_file(temporary);
-        v.ring_after_redraw = true;
-    }
+    if (name.empty()) return Resume::redraw;  // nothing is written
+    if (!write_safely(v, name)) v.bell_pending = true;
     return Resume::redraw;
 }
 

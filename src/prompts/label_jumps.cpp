@@ -1,7 +1,6 @@
 #include "prompts/label_jumps.hpp"
 
 #include "prompts/search_order.hpp"
-#include "render/line_renderer.hpp"
 
 namespace folivex {
 

@@ -3,7 +3,6 @@
 #include "frame/system_texts.hpp"
 #include "prompts/line_editor.hpp"
 #include "prompts/search_order.hpp"
-#include "render/line_renderer.hpp"
 
 namespace folivex {
 

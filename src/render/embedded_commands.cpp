@@ -5,7 +5,6 @@
 #include "frame/system_texts.hpp"
 #include "output/run_command.hpp"
 #include "prompts/text_search.hpp"
-#include "render/line_renderer.hpp"
 #include "screen/frame_rows.hpp"
 
 namespace folivex {

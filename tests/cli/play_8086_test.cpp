@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <sstream>
 
 #include "cli/run_folivex.hpp"
@@ -34,30 +35,60 @@ std::string trimmed(std::string s) { return s.substr(0, s.find_last_not_of(' ') 
 std::string place(const ScratchFolder& folder, const char* program) {
     auto bytes = test_program(program);
     std::string name = std::string(program) + ".EXE";
-    folder.write(name, std::string(bytes.begin(), bytes.end()));
+    folder.write_text(name, std::string(bytes.begin(), bytes.end()));
     return name;
 }
 
-TEST(Play8086, TodaysExecutablePrintsItsMessageThroughDosAndEnds) {
-    ScratchFolder folder;
-    ASSERT_EQ(run_folivex("make -o HINTS.EXE", folder.name()).status, 0);
-    CommandOutput o = run_folivex("play --engine 8086 HINTS.EXE --trace trace.txt", folder.name());
-    ASSERT_EQ(o.status, 0) << o.err;
-    EXPECT_EQ(o.err, "");
-    auto l = lines_of(o.out);
-    ASSERT_EQ(l.size(), 27u);
-    EXPECT_EQ(trimmed(l[0]), "This document is read with folivex: folivex view FILE.EXE");
-    EXPECT_EQ(l[25], "cursor 1 0");
-    EXPECT_EQ(l[26], "ended 0");
-    EXPECT_EQ(folder.read("trace.txt"),
-              "print_string \"This document is read with folivex: folivex view FILE.EXE\\x0D\\x0A\"\n"
-              "end_program 0\n");
-
-    // A text is made into an executable first, as make makes it.
-    folder.write("notes.txt", "a note\n");
-    CommandOutput text = run_folivex("play --engine 8086 notes.txt", folder.name());
-    EXPECT_EQ(text.status, 0) << text.err;
-    EXPECT_EQ(lines_of(text.out).back(), "ended 0");
+// The executable's own viewer on the 8086 engine and the C++ viewer show the
+// same: the same report (screen, attributes, cursor, runs, end, state), the
+// same trace of service calls and the same files written, each engine
+// starting from a folder of its own with the same files in it.
+TEST(Play8086, TheExecutablesViewerShowsWhatTheCppViewerShows) {
+    ScratchFolder made;
+    ASSERT_EQ(run_folivex("make -o HINTS.EXE", made.name()).status, 0);
+    std::string hints = made.read("HINTS.EXE");
+    // The command on the notes' second line pauses for a key at the first
+    // drawing: each script gives it one.
+    struct Document {
+        const char* name;
+        const char* first_keys;
+    } documents[] = {{"HINTS.EXE", ""}, {"notes.txt", "Space "}};
+    const char* scripts[] = {
+        "",
+        "PgDn Down Down Right Left End Home",
+        "\"s\" PgDn Up \"S\" PgDn",
+        "\"F\" \"bells\" Enter \"C\" \"N\" \"120\" Enter",
+        "Ctrl+S wait:40 Ins Del Space wait:5 Space Esc",
+        "\"T\" \"OUT.TXT\" Enter \"T\" Esc \"T\" \"LPT1\" Enter Esc",
+    };
+    for (const auto& document : documents) {
+        for (const char* keys : scripts) {
+            SCOPED_TRACE(std::string(document.name) + ": " + keys);
+            std::map<std::string, std::string> files[2];
+            CommandOutput out[2];
+            for (int engine = 0; engine < 2; ++engine) {
+                ScratchFolder folder;
+                folder.write_text("HINTS.EXE", hints);
+                folder.write_text("notes.txt", "~4Ea note~#1 with a label\n~/X{dir}\nline three\n");
+                out[engine] = run_folivex(std::string("play ") + (engine ? "--engine 8086 " : "") + document.name +
+                                              " --attributes --state --trace run.trace --keys '" +
+                                              document.first_keys + keys + "'",
+                                          folder.name());
+                files[engine] = folder.files();
+            }
+            ASSERT_EQ(out[0].status, 0) << out[0].err;
+            EXPECT_EQ(out[1].status, 0) << out[1].err;
+            EXPECT_EQ(out[1].out, out[0].out);
+            // The trace is one of the files: the calls compare line by line.
+            EXPECT_EQ(files[1], files[0]);
+            // (In the notes every redraw runs the command again, whose pause
+            // takes a key of the script.)
+            if (std::string(keys).starts_with("\"T\"") && document.first_keys[0] == 0) {
+                EXPECT_EQ(files[0]["OUT.TXT"].size(), 12622u);
+                EXPECT_EQ(files[0]["LPT1.PRN"], files[0]["OUT.TXT"]);
+            }
+        }
+    }
 }
 
 TEST(Play8086, StopsAHostileImageWithItsLine) {
@@ -95,7 +126,7 @@ TEST(Play8086, RefusesHostileNamesAndTheProgramGoesOn) {
     namespace fs = std::filesystem;
     ScratchFolder outside;
     fs::create_directory(outside / "work");
-    outside.write("VICTIM.TXT", "victim");
+    outside.write_text("VICTIM.TXT", "victim");
     const fs::path absolute = "/tmp/folivex_hostile_absolute";
     fs::remove(absolute);
 
@@ -138,7 +169,7 @@ TEST(Play8086, ReadsTheViewStateFromTheImagesFixedAddresses) {
 
 TEST(Play8086, RefusesWhatItCannotLoadWithOneLine) {
     ScratchFolder folder;
-    folder.write("BAD.EXE", std::string("MZ") + std::string(62, '\0'));  // no pages
+    folder.write_text("BAD.EXE", std::string("MZ") + std::string(62, '\0'));  // no pages
     struct Case {
         std::string arguments;
         std::string error;

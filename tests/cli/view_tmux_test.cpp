@@ -138,8 +138,20 @@ struct Played {
     std::string cursor;
 };
 
+// A folder of play's own for what a script writes (T), removed at exit.
+const fs::path& play_folder() {
+    static const struct Folder {
+        fs::path path = fs::temp_directory_path() /
+                        ("folivex-view-play-" + std::to_string(::getpid()));
+        Folder() { fs::create_directories(path); }
+        ~Folder() { fs::remove_all(path); }
+    } folder;
+    return folder.path;
+}
+
 Played play(const std::string& script, const std::string& options = "") {
-    Output o = shell(std::string(FOLIVEX_BINARY) + " play --attributes " + options + " --keys " +
+    Output o = shell("cd " + shell_quoted(play_folder().string()) + " && " +
+                     shell_quoted(FOLIVEX_BINARY) + " play --attributes " + options + " --keys " +
                      shell_quoted(script.empty() ? " " : script));
     Played p;
     std::stringstream s(o.out);

@@ -4,11 +4,13 @@
 
 #include <unistd.h>
 
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 
 #include "document/carried_document.hpp"
+#include "document/image_layout.hpp"
 #include "cli/run_folivex.hpp"
 
 namespace folivex {
@@ -97,6 +99,17 @@ TEST_F(ExecutableCommands, MakeWithNoTextBuildsTheHintSheet) {
                            "47F6-4A25  48B6-4AE5    560  LineTable\n"),
               std::string::npos)
         << map.out;
+    // The code regions with the bytes the real-mode viewer's code takes and
+    // leaves, as the build placed it.
+    for (const auto& region : code_regions) {
+        char line[80];
+        std::snprintf(line, sizeof line, "           %04X-%04X %5u %5u  %s\n", region.address,
+                      region.address + region.size - 1, region.used, region.size - region.used,
+                      std::string(region.name).c_str());
+        EXPECT_NE(map.out.find(line), std::string::npos) << line << map.out;
+        EXPECT_GT(region.used, 0);
+        EXPECT_LE(region.used, region.size);
+    }
 }
 
 TEST_F(ExecutableCommands, ExtractGivesBackTheTextsBytes) {

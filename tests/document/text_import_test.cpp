@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <random>
 #include <string>
 
 #include "document/text_import.hpp"
+#include "play.hpp"
 
 namespace folivex {
 namespace {
@@ -87,6 +89,43 @@ TEST(ImportText, ExpandsTabsCountingTheColumnsTheRendererDraws) {
         {"~#\t\tx\n", "~#\t        x\r\n"},
     };
     for (const auto& c : cases) EXPECT_EQ(imported(c.in), c.out) << c.in;
+}
+
+// The import's reading of the markup agrees with the renderer's: over random
+// lines of escapes that let the line go on, every character behind a tab that
+// the import expanded is drawn on an 8-column stop. (A tab that an escape
+// takes, as a label character or a command letter, stays as it is.)
+TEST(ImportText, CountsColumnsAsTheRendererDrawsThemOverRandomLines) {
+    static const char* const pieces[] = {
+        "~~", "~{", "~}", "~#1", "~#", "~1E", "~4", "~a", "~G", "~", "~/Q", "~/q", "~/R",
+        "~/F{help}", "~/Fz", "~/H{title}", "~/H", "~/P", "~/", "ab", "c", " ", "\t",
+    };
+    std::mt19937 random(20261221);
+    for (int round = 0; round < 400; ++round) {
+        std::string line;
+        while (line.size() < 50) {
+            std::string piece = pieces[random() % std::size(pieces)];
+            line += piece;
+            if (piece == "\t") line += '@';  // the mark a tab's stop is checked by
+        }
+        auto text = imported(line + "\n");
+        // Which marks stand behind an expanded tab, in their order.
+        std::vector<bool> on_stop;
+        for (std::size_t i = 1; i < text.size(); ++i)
+            if (text[i] == '@') on_stop.push_back(text[i - 1] != '\t');
+        auto package = make_package(bytes(text), "T", 0x1F);
+        ASSERT_TRUE(package) << package.error;
+        std::string row = testing::play(*package.value, "").cells(1);
+        std::size_t mark = 0;
+        for (std::size_t column = 0; column < row.size(); ++column) {
+            if (row[column] != '@') continue;
+            ASSERT_LT(mark, on_stop.size()) << line;
+            if (on_stop[mark++]) {
+                EXPECT_EQ(column % 8, 0u) << line;
+            }
+        }
+        EXPECT_EQ(mark, on_stop.size()) << line;
+    }
 }
 
 TEST(ImportText, ExpandsTabsInPlainTextWithoutReadingMarkup) {

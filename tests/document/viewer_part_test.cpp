@@ -89,7 +89,6 @@ TEST(ViewerPart, StartsWithTheEntryStubAndLeavesTheDocumentsPlacesEmpty) {
     EXPECT_TRUE(all_zero(title_line_at, title_line_size));
     EXPECT_TRUE(all_zero(text_length_at, 6));
     EXPECT_TRUE(all_zero(stack_at, 1022 + 2 + 4 + 4 + 129));
-    EXPECT_TRUE(all_zero(run_command_at, 244));
 }
 
 TEST(ViewerPart, PassesTheCommandTailAndTheFileControlBlocksToTheInterpreter) {
@@ -98,17 +97,6 @@ TEST(ViewerPart, PassesTheCommandTailAndTheFileControlBlocksToTheInterpreter) {
     EXPECT_EQ(word_at(exec_parameters_at + 6), 0x5C);
     EXPECT_EQ(word_at(exec_parameters_at + 10), 0x6C);
     for (int segment : {4, 8, 12}) EXPECT_EQ(word_at(exec_parameters_at + segment), 0);
-}
-
-TEST(ViewerPart, UntilTheRealModeViewerIsWrittenTellsTheReaderToUseFolivex) {
-    // mov dx, message; mov ah, 09h; int 21h; mov ax, 4C00h; int 21h
-    auto code = bytes_at(start_viewer_at, 12);
-    EXPECT_EQ(code.substr(0, 1), "\xBA");
-    EXPECT_EQ(code.substr(3), std::string_view("\xB4\x09\xCD\x21\xB8\x00\x4C\xCD\x21", 9));
-    std::uint16_t message = word_at(start_viewer_at + 1);
-    auto text = bytes_at(message, 80);
-    EXPECT_EQ(text.substr(0, text.find('$') + 1),
-              "This document is read with folivex: folivex view FILE.EXE\r\n$");
 }
 
 }  // namespace

@@ -104,9 +104,43 @@ TEST(WriteDocument, WritesNothingOnEscOrAnEmptyName) {
     auto empty = play_in(folder, package, "\"T\" Enter");
     EXPECT_EQ(empty.row(1), "text");
     EXPECT_EQ(folder.entries(), 0u);
+    EXPECT_EQ(empty.run.pc->bells(), 0);
+}
+
+TEST(WriteDocument, AWriteThatFailsRingsTheBellAndKeepsTheOldFile) {
+    Folder folder;
+    auto package = doc("new\n");
+    // A folder that is not there: the temporary file cannot be made.
     auto missing = play_in(folder, package, "\"T\" \"nofolder/x\" Enter");
     EXPECT_EQ(folder.entries(), 0u);
-    EXPECT_EQ(missing.run.pc->bells(), 0);
+    EXPECT_EQ(missing.run.pc->bells(), 1);
+    // A read-only file is neither deleted nor renamed over; the temporary
+    // file goes again.
+    folder.write("ro.txt", "old contents");
+    fs::permissions(folder.path / "ro.txt", fs::perms::owner_read);
+    auto read_only = play_in(folder, package, "\"T\" \"ro.txt\" Enter");
+    EXPECT_EQ(read_only.run.pc->bells(), 1);
+    EXPECT_EQ(folder.read("ro.txt"), "old contents");
+    EXPECT_EQ(folder.entries(), 1u);
+}
+
+TEST(WriteDocument, WritesThroughATemporaryFileNamedAfterTheTarget) {
+    Folder folder;
+    auto package = doc("new\n");
+    // The temporary name replaces the extension; a dot in a folder's name is
+    // no extension. A temporary file of that name from before is replaced.
+    fs::create_directory(folder.path / "sub.d");
+    folder.write("sub.d/notes.$$$", "left over");
+    play_in(folder, package, "\"T\" \"sub.d/notes.txt\" Enter");
+    EXPECT_EQ(folder.read("sub.d/notes.txt"), "new\r\n");
+    EXPECT_FALSE(fs::exists(folder.path / "sub.d/notes.$$$"));
+    play_in(folder, package, "\"T\" \"sub.d/readme\" Enter");
+    EXPECT_EQ(folder.read("sub.d/readme"), "new\r\n");
+    // A name that is its own temporary name is written directly.
+    folder.write("x.$$$", "old");
+    auto own = play_in(folder, package, "\"T\" \"x.$$$\" Enter");
+    EXPECT_EQ(folder.read("x.$$$"), "new\r\n");
+    EXPECT_EQ(own.run.pc->bells(), 0);
 }
 
 TEST(WriteDocument, ReplacesAnExistingFile) {

@@ -163,13 +163,14 @@ TEST(Cycles, ACommandThatBringsItsLineBackRunsOncePerKey) {
         {"D in a short document", numbered(10, {{4, "~/D"}}), "Down PgDn", 0},
         {"T on the first page", numbered(40, {{5, "~/T"}}), "PgDn Home", 0},
         {"Z on the first page", numbered(40, {{5, "~/Z"}}), "", 0},
-        // D climbs to top 3, where U brings line 2 back and its D takes the
-        // view to top 3 again: that redraw is a repeat, and holds still.
         {"S at the end", numbered(30, {{29, "~/S"}}), "End", 7},
         {"B at the top", numbered(30, {{1, "~/B"}}), "wait:40", 0},
         {"a label jump to its own line", numbered(40, {{4, "~#5here ~/5"}}), "", 4},
         {"a search that finds its own line", numbered(40, {{6, "~/{nowhere else}"}}), "", 6},
-        {"D and U on one screen", numbered(40, {{2, "~/D"}, {20, "~/U"}}), "Home", 3},
+        // D climbs to top 3, where U brings line 2 back and its D takes the
+        // view to top 3 again; the eleventh drawing repeats the eighth (U's
+        // scroll back from top 3), and from there the moves hold still.
+        {"D and U on one screen", numbered(40, {{2, "~/D"}, {20, "~/U"}}), "Home", 2},
     };
     for (const auto& c : cases) {
         auto s = play(doc(c.text), c.keys);

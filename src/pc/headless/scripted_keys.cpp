@@ -22,6 +22,7 @@ void ScriptedKeys::type_due_keys(KeyboardService& keyboard) {
 
 void ScriptedKeys::keyboard_call(KeyboardService& keyboard) {
     clock_.advance();
+    if (on_keyboard_call) on_keyboard_call();
     type_due_keys(keyboard);
 }
 

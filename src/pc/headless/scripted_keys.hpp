@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 
 #include "pc/headless/key_script.hpp"
 #include "pc/headless/virtual_clock.hpp"
@@ -20,6 +21,10 @@ public:
     void before_read(KeyboardService&) override;
     void after_read(KeyboardService&) override;
     void before_poll(KeyboardService&) override;
+
+    // Called at every keyboard call once its moment has passed on the
+    // clock, before any key is typed or taken.
+    std::function<void()> on_keyboard_call;
 
 private:
     void keyboard_call(KeyboardService&);

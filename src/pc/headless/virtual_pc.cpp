@@ -16,4 +16,12 @@ std::array<std::uint8_t, VirtualPc::video_bytes> VirtualPc::video_memory() const
     return copy;
 }
 
+void VirtualPc::watch_keyboard(KeyboardWatch watch) {
+    if (!watch) {
+        keys_.on_keyboard_call = nullptr;
+        return;
+    }
+    keys_.on_keyboard_call = [this, watch = std::move(watch)] { watch(video_memory(), cursor(), ticks_since_start()); };
+}
+
 }  // namespace folivex

@@ -7,6 +7,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -47,6 +48,13 @@ public:
     void set_folder(const std::string& folder) { machine_.files.set_folder(folder); }
     // What printer 1 (LPT1) or 2 (LPT2) has received.
     const std::vector<std::uint8_t>& printer_output(int printer) const { return printers_.output(printer); }
+    // Called at every keyboard call (INT 16h 00h and 01h) before it takes or
+    // tests a key, with the screen as the call finds it and the ticks since
+    // the run began: pictures of a run are taken so.
+    using KeyboardWatch = std::function<void(const std::array<std::uint8_t, video_bytes>& video,
+                                             CursorPosition, std::uint64_t tick)>;
+    void watch_keyboard(KeyboardWatch watch);
+    std::uint64_t ticks_since_start() const { return clock_.now() / clock_units_per_tick; }
 
 private:
     // Runs are listed by the DOS programs service; nothing is started.

@@ -285,9 +285,9 @@ DosResult<std::uint16_t> DosFiles::device_info(FileHandle handle) {
     auto result = [&]() -> DosResult<std::uint16_t> {
         Target* target = find(handle);
         if (!target) return DosResult<std::uint16_t>::failure(invalid_handle);
-        if (std::holds_alternative<Printer>(*target)) return Platform::device_information_bit;
+        if (std::holds_alternative<Printer>(*target)) return device_bit;
         auto& opened = std::get<Opened>(*target);
-        if (opened.device) return Platform::device_information_bit;
+        if (opened.device) return device_bit;
         // A file on drive C: (2), with bit 6 set until it is written.
         return static_cast<std::uint16_t>(0x02 | (opened.written ? 0 : 0x40));
     }();

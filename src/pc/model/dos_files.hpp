@@ -42,6 +42,8 @@ class DosFiles {
 public:
     static constexpr FileHandle first_handle = 5;
     static constexpr FileHandle handle_limit = 20;
+    // Bit 7 of the device information word: a character device.
+    static constexpr std::uint16_t device_bit = 0x80;
 
     DosFiles(ServiceTrace&, PrinterPort&);
     DosFiles(const DosFiles&) = delete;

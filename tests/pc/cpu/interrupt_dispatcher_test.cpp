@@ -166,7 +166,7 @@ TEST_F(Dispatcher, FileFunctionsAndTheirErrors) {
     EXPECT_FALSE(r.flag(cf));
     EXPECT_EQ(folder.read("NEW.TXT"), "data");
 
-    folder.write("LOCKED.TXT", "x");
+    folder.write_text("LOCKED.TXT", "x");
     ::chmod((folder / "LOCKED.TXT").c_str(), 0444);
     struct Case {
         std::uint16_t ax;

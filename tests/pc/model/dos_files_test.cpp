@@ -48,7 +48,7 @@ class BothNames : public ::testing::TestWithParam<FileNames> {};
 
 TEST_P(BothNames, FollowDosRulesForFiles) {
     Files f(GetParam());
-    f.folder.write("OLD.TXT", std::string(100, 'o'));
+    f.folder.write_text("OLD.TXT", std::string(100, 'o'));
     EXPECT_EQ(f.write("OLD.TXT", "new"), 0);  // create empties the file in place
     EXPECT_EQ(f.folder.read("OLD.TXT"), "new");
     EXPECT_EQ(f.write("OLD.TXT", "N", false), 0);  // open shortens nothing
@@ -64,7 +64,7 @@ TEST_P(BothNames, FollowDosRulesForFiles) {
     EXPECT_EQ(f.folder.read("OLD.TXT"), "N");
 
     // A file without write permission, and a folder, are refused.
-    f.folder.write("LOCKED.TXT", "locked");
+    f.folder.write_text("LOCKED.TXT", "locked");
     ::chmod((f.folder / "LOCKED.TXT").c_str(), 0444);
     fs::create_directory(f.folder / "DIR");
     for (const char* name : {"LOCKED.TXT", "DIR"}) {
@@ -94,7 +94,7 @@ TEST_P(BothNames, PrintersAreDevices) {
     EXPECT_EQ(one, "LPT1prnlpt1:");
     EXPECT_EQ(f.printers.output(2).size(), 3u);
     auto h = f.dos.create_file("LPT1");
-    EXPECT_EQ(f.dos.device_info(*h.value).value, Platform::device_information_bit);
+    EXPECT_EQ(f.dos.device_info(*h.value).value, DosFiles::device_bit);
     EXPECT_EQ(f.dos.delete_file("LPT1").error, access_denied);
     EXPECT_EQ(f.dos.rename_file("LPT1", "X.TXT").error, access_denied);
     EXPECT_TRUE(f.folder.files().empty());
@@ -134,14 +134,14 @@ TEST(DosFilesHostNames, ReachWhatTheReaderNames) {
     if (fs::exists("/dev/null")) {
         auto h = f.dos.open_file("/dev/null");  // a host device, written directly
         ASSERT_TRUE(h);
-        EXPECT_EQ(f.dos.device_info(*h.value).value, Platform::device_information_bit);
+        EXPECT_EQ(f.dos.device_info(*h.value).value, DosFiles::device_bit);
         EXPECT_TRUE(f.dos.close_file(*h.value));
     }
 }
 
 TEST(DosFilesDosNames, StayInTheWorkingFolder) {
     ScratchFolder outside;
-    outside.write("VICTIM.TXT", "victim");
+    outside.write_text("VICTIM.TXT", "victim");
     Files f(FileNames::dos);
     const std::vector<std::string> names = {"../VICTIM.TXT", "..\\VICTIM.TXT", (outside / "VICTIM.TXT").string(), "C:\\VICTIM.TXT", "D:VICTIM.TXT",
           "SUB\\X", "CON", "AUX.TXT", "NUL", std::string(200, 'A'), "TOOLONGNAME.TXT", "A.TEXT", "A B", "A*.TXT", "",
@@ -156,7 +156,7 @@ TEST(DosFilesDosNames, StayInTheWorkingFolder) {
 
     // Names have no case: an entry is found whatever case it has, and a new
     // file keeps the case the program gave.
-    f.folder.write("Notes.Txt", "old");
+    f.folder.write_text("Notes.Txt", "old");
     EXPECT_EQ(f.write("NOTES.TXT", "new"), 0);
     EXPECT_EQ(f.folder.read("Notes.Txt"), "new");
     EXPECT_EQ(f.write("c:new.txt", "made"), 0);

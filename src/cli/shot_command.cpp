@@ -1,0 +1,152 @@
+// folivex shot: the viewer on the virtual PC with a key script, as `play`
+// runs it, and a picture of the screen it shows at the end (PNG, ANSI art,
+// BIN) or an animated GIF of the whole run.
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <ctime>
+#include <string>
+
+#include "cli/command.hpp"
+#include "cli/run_options.hpp"
+#include "document/atomic_write.hpp"
+#include "document/code_page_437.hpp"
+#include "run/picture_capture.hpp"
+#include "picture/ansi_writer.hpp"
+#include "picture/gif_writer.hpp"
+#include "picture/png_writer.hpp"
+
+namespace folivex::cli {
+
+namespace {
+
+enum class Format { none, png, gif, ans, bin };
+
+Format format_named(const std::string& name) {
+    if (name == "png") return Format::png;
+    if (name == "gif") return Format::gif;
+    if (name == "ans") return Format::ans;
+    if (name == "bin") return Format::bin;
+    return Format::none;
+}
+
+Format format_of_file(const std::string& path) {
+    std::size_t dot = path.rfind('.');
+    if (dot == std::string::npos || path.find('/', dot) != std::string::npos) return Format::none;
+    std::string extension = path.substr(dot + 1);
+    for (char& c : extension) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return format_named(extension);
+}
+
+// The title as the SAUCE record keeps it: the title row's text.
+std::string title_of(const DocumentPackage& package) {
+    std::string title;
+    for (std::uint8_t b : package.title_line)
+        if (b != 0) title += static_cast<char>(b);
+    std::size_t first = title.find_first_not_of(' ');
+    std::size_t last = title.find_last_not_of(' ');
+    return first == std::string::npos ? "" : title.substr(first, last - first + 1);
+}
+
+// Today as CCYYMMDD, or the day of SOURCE_DATE_EPOCH when that is set, so
+// that a picture can be made again byte for byte.
+std::string today() {
+    std::time_t now = std::chrono::system_clock::to_time_t(std::chrono::system_clock::now());
+    if (const char* epoch = std::getenv("SOURCE_DATE_EPOCH")) now = std::strtoll(epoch, nullptr, 10);
+    std::tm day{};
+    gmtime_r(&now, &day);
+    char text[40];
+    std::snprintf(text, sizeof text, "%04d%02d%02d", day.tm_year + 1900, day.tm_mon + 1, day.tm_mday);
+    return text;
+}
+
+void utf8_glyph(std::string& out, std::uint8_t character) { append_utf8(out, code_page_437[character]); }
+
+int shot(const Arguments& args) {
+    RunOptions run_options;
+    picture::PictureOptions picture_options;
+    std::string out_path;
+    Format format = Format::none;
+    bool utf8 = false;
+    bool scaled = false;
+    ArgumentReader reader(args);
+    while (const std::string* argument = reader.next()) {
+        const std::string& a = *argument;
+        if (run_options.take_option(a, reader)) {
+            if (!run_options.error.empty()) return fail(run_options.error);
+        } else if (a == "-o") {
+            const std::string* v = reader.next();
+            if (!v || v->empty()) return fail("-o needs a file name");
+            out_path = *v;
+        } else if (a == "--format") {
+            const std::string* v = reader.next();
+            format = v ? format_named(*v) : Format::none;
+            if (format == Format::none) return fail("--format needs png, gif, ans or bin");
+        } else if (a == "--blink") {
+            const std::string* v = reader.next();
+            if (!v || (*v != "on" && *v != "off")) return fail("--blink needs on or off");
+            picture_options.blink = *v == "on";
+        } else if (a == "--no-cursor") {
+            picture_options.cursor = false;
+        } else if (a == "--scale") {
+            const std::string* v = reader.next();
+            if (!v || v->empty() || v->size() > 2 || v->find_first_not_of("0123456789") != std::string::npos ||
+                std::stoi(*v) < 1 || std::stoi(*v) > 16)
+                return fail("--scale needs a whole number from 1 to 16");
+            picture_options.scale = std::stoi(*v);
+            scaled = true;
+        } else if (a == "--8dot") {
+            picture_options.nine_dot = false;
+        } else if (a == "--utf8") {
+            utf8 = true;
+        } else if (auto error = run_options.document.take_path(a, "document")) {
+            return fail(*error);
+        }
+    }
+    if (out_path.empty()) return fail("shot needs -o and the picture's file name");
+    if (format == Format::none) format = format_of_file(out_path);
+    if (format == Format::none)
+        return fail("cannot tell the picture format of " + out_path +
+                    ": name it .png, .gif, .ans or .bin, or give --format");
+    if (utf8 && format != Format::ans) return fail("--utf8 is for ANSI pictures (.ans)");
+    if (scaled && format != Format::png && format != Format::gif)
+        return fail("--scale is for PNG and GIF pictures");
+
+    auto script = run_options.script();
+    if (!script) return fail(script.error);
+    auto package = run_options.document.open();
+    if (!package) return fail(package.error);
+    RecordedRun recorded = run_recorded(*package.value, std::move(*script.value), run_options.mode);
+
+    std::vector<std::uint8_t> bytes;
+    switch (format) {
+    case Format::png:
+        bytes = picture::png_bytes(picture::render_screen(recorded.last, picture_options));
+        break;
+    case Format::gif: bytes = picture::gif_bytes(recorded.animation, picture_options); break;
+    case Format::ans: {
+        picture::AnsiOptions ansi;
+        ansi.blink = picture_options.blink;
+        ansi.nine_dot = picture_options.nine_dot;
+        ansi.title = title_of(*package.value);
+        ansi.date = today();
+        if (utf8) ansi.glyphs = utf8_glyph;
+        bytes = picture::ansi_bytes(recorded.last, ansi);
+        break;
+    }
+    case Format::bin: bytes.assign(recorded.last.video.begin(), recorded.last.video.end()); break;
+    case Format::none: break;
+    }
+    if (auto error = write_file_atomically(out_path, bytes)) return fail(*error);
+    return 0;
+}
+
+const bool registered = register_subcommand(
+    {"shot", "shot [DOCUMENT] [--title T] [--attribute HH] [--cp437] [--keys SCRIPT] "
+             "[--keys-file FILE] [--mode N] -o OUT.png|.gif|.ans|.bin [--format F] "
+             "[--blink on|off] [--no-cursor] [--scale N] [--8dot] [--utf8]",
+     shot});
+
+}  // namespace
+
+}  // namespace folivex::cli
