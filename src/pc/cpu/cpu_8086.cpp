@@ -194,6 +194,27 @@ Registers Cpu8086::registers() const {
     return r;
 }
 
+// What the dispatcher reads of an interrupt: AX to DX, DI, DS, ES, and CS:IP
+// for the place. The flags are not read: a service that sets one sets it in
+// the CPU's own flags afterwards.
+Registers Cpu8086::interrupt_registers() const {
+    const int ids[] = {UC_X86_REG_AX, UC_X86_REG_BX, UC_X86_REG_CX, UC_X86_REG_DX, UC_X86_REG_DI,
+                       UC_X86_REG_DS, UC_X86_REG_ES, UC_X86_REG_CS, UC_X86_REG_EIP};
+    constexpr std::size_t n = std::size(ids);
+    std::uint32_t wide[n] = {};
+    void* values[n];
+    for (std::size_t i = 0; i < n; ++i) values[i] = &wide[i];
+    uc_reg_read_batch(uc_, const_cast<int*>(ids), values, static_cast<int>(n));
+    Registers r;
+    std::uint16_t* fields[] = {&r.ax, &r.bx, &r.cx, &r.dx, &r.di, &r.ds, &r.es, &r.cs};
+    for (std::size_t i = 0; i + 1 < n; ++i) *fields[i] = static_cast<std::uint16_t>(wide[i]);
+    std::uint32_t eip = wide[n - 1];
+    if (eip > 0xFFFF) eip -= std::uint32_t{r.cs} << 4;
+    r.ip = static_cast<std::uint16_t>(eip);
+    r.flags = 0;
+    return r;
+}
+
 std::string Cpu8086::place(std::uint16_t cs, std::uint16_t ip) { return hex(cs, 4) + ':' + hex(ip, 4); }
 
 void Cpu8086::stop(const std::string& what, std::uint16_t cs, std::uint16_t ip) {
@@ -222,7 +243,7 @@ void Cpu8086::interrupt(std::uint8_t number) {
         return;
     }
     ++interrupts_;
-    Registers r = registers();
+    Registers r = interrupt_registers();
     // INT nn stands two bytes before IP, INT 3 one byte; anything else came
     // from the CPU itself, IP at the instruction that raised it.
     const PcModel& model = machine_.model;
@@ -245,14 +266,15 @@ void Cpu8086::interrupt(std::uint8_t number) {
     }
     // Only what the service changed goes back.
     const std::uint16_t before[] = {before_call.ax, before_call.bx, before_call.cx, before_call.dx,
-                                    before_call.si, before_call.di, before_call.bp};
-    const std::uint16_t after[] = {r.ax, r.bx, r.cx, r.dx, r.si, r.di, r.bp};
+                                    before_call.di};
+    const std::uint16_t after[] = {r.ax, r.bx, r.cx, r.dx, r.di};
+    const int ids[] = {UC_X86_REG_AX, UC_X86_REG_BX, UC_X86_REG_CX, UC_X86_REG_DX, UC_X86_REG_DI};
     for (std::size_t i = 0; i < std::size(after); ++i)
-        if (after[i] != before[i]) uc_reg_write(uc_, register_ids[i], &after[i]);
-    if (r.flags != before_call.flags) {
+        if (after[i] != before[i]) uc_reg_write(uc_, ids[i], &after[i]);
+    if (r.flags_set) {
         std::uint32_t flags = 0;
         uc_reg_read(uc_, UC_X86_REG_EFLAGS, &flags);
-        flags = (flags & 0xFFFF0000u) | r.flags;
+        flags = (flags & ~std::uint32_t{r.flags_set}) | (r.flags & r.flags_set);
         uc_reg_write(uc_, UC_X86_REG_EFLAGS, &flags);
     }
     if (d.outcome == Dispatch::Outcome::ended) {

@@ -63,6 +63,7 @@ private:
     friend struct Hooks;
 
     void interrupt(std::uint8_t number);
+    Registers interrupt_registers() const;
     // Stops the run with a reason, the place added.
     void stop(const std::string& what, std::uint16_t cs, std::uint16_t ip);
     void stop_here(const std::string& what);

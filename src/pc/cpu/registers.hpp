@@ -16,6 +16,7 @@ struct Registers {
     std::uint16_t cs = 0, ds = 0, es = 0, ss = 0;
     std::uint16_t ip = 0;
     std::uint16_t flags = 0x0002;  // bit 1 always reads 1
+    std::uint16_t flags_set = 0;   // the flag bits that set_flag has set or cleared
 
     static constexpr std::uint8_t low(std::uint16_t r) { return static_cast<std::uint8_t>(r); }
     static constexpr std::uint8_t high(std::uint16_t r) { return static_cast<std::uint8_t>(r >> 8); }
@@ -42,6 +43,7 @@ struct Registers {
     bool flag(std::uint16_t mask) const { return (flags & mask) != 0; }
     void set_flag(std::uint16_t mask, bool on) {
         flags = static_cast<std::uint16_t>(on ? flags | mask : flags & ~mask);
+        flags_set |= mask;
     }
 };
 
