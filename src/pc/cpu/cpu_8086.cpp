@@ -23,6 +23,18 @@ void check(uc_err error, const char* what) {
 
 Cpu8086& self_of(void* p) { return *static_cast<Cpu8086*>(p); }
 
+}  // namespace
+
+#if defined(__SANITIZE_ADDRESS__)
+// Unicorn 2.0.1 keeps a bitmap for a page whose code the program writes to
+// (the viewer's variables share pages with its code) and never frees it at
+// uc_close: a leak of the library's own, not of ours.
+extern "C" const char* __lsan_default_suppressions() { return "leak:tb_invalidate_phys_page_fast\n"; }
+extern "C" const char* __lsan_default_options() { return "print_suppressions=0"; }
+#endif
+
+namespace {
+
 // The registers the dispatcher reads and writes, in Registers' order.
 constexpr int register_ids[] = {UC_X86_REG_AX, UC_X86_REG_BX, UC_X86_REG_CX, UC_X86_REG_DX,
                                 UC_X86_REG_SI, UC_X86_REG_DI, UC_X86_REG_BP, UC_X86_REG_SP,
