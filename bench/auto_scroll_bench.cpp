@@ -14,8 +14,8 @@
 #include <vector>
 
 #include "document/package.hpp"
-#include "pc/headless_run.hpp"
-#include "pc/key_script.hpp"
+#include "run/headless_run.hpp"
+#include "pc/headless/key_script.hpp"
 
 using namespace folivex;
 

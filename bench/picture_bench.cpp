@@ -8,7 +8,7 @@
 #include <string>
 
 #include "document/carried_document.hpp"
-#include "pc/picture_capture.hpp"
+#include "run/picture_capture.hpp"
 #include "picture/gif_writer.hpp"
 #include "picture/png_writer.hpp"
 

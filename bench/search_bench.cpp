@@ -10,7 +10,7 @@
 
 #include "document/carried_document.hpp"
 #include "document/package.hpp"
-#include "pc/virtual_pc.hpp"
+#include "pc/headless/virtual_pc.hpp"
 #include "prompts/text_search.hpp"
 
 using namespace folivex;

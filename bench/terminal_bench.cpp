@@ -32,8 +32,8 @@
 #include <vector>
 
 #include "document/carried_document.hpp"
-#include "pc/code_page_437.hpp"
-#include "pc/terminal_pc.hpp"
+#include "document/code_page_437.hpp"
+#include "pc/terminal/terminal_pc.hpp"
 
 namespace {
 

@@ -1,6 +1,6 @@
 # The real-mode side of the document executable: dos/viewer_part.asm is
 # assembled with nasm into the flat bytes of addresses 100h to 1767h, and
-# those bytes are compiled into folivex_core as the array `viewer_part`,
+# those bytes are compiled into folivex_document as the array `viewer_part`,
 # with the bytes each code region uses, read from nasm's symbol map.
 #
 # Included from CMakeLists.txt, this file sets up the two build steps. Run
@@ -77,4 +77,4 @@ add_custom_command(
   COMMENT "Embedding the real-mode viewer part"
   VERBATIM)
 
-target_sources(folivex_core PRIVATE ${dos_cpp})
+target_sources(folivex_document PRIVATE ${dos_cpp})

@@ -6,7 +6,7 @@
 # dos.DosHarness.*, the cases of the viewer's behaviour dos.DosViewer*
 # (`ctest -L dos -R DosViewer`).
 #
-# Included from CMakeLists.txt after the main test executable; needs nasm,
+# Included from CMakeLists.txt after the other test executables; needs nasm,
 # which dos_image.cmake also looks for.
 
 find_program(NASM_EXECUTABLE nasm REQUIRED)
@@ -32,7 +32,7 @@ add_custom_target(dos_programs DEPENDS ${dos_programs})
 file(GLOB dos_test_sources CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/dos/*.cpp)
 add_executable(dos_tests ${dos_test_sources})
 target_include_directories(dos_tests PRIVATE ${CMAKE_SOURCE_DIR}/tests)
-target_link_libraries(dos_tests PRIVATE folivex_core GTest::gtest GTest::gtest_main)
+target_link_libraries(dos_tests PRIVATE folivex_run GTest::gtest GTest::gtest_main)
 target_compile_definitions(dos_tests PRIVATE
   FOLIVEX_BINARY="$<TARGET_FILE:folivex>"
   FOLIVEX_KEY_FEEDER="${dos_programs_dir}/FEEDER.COM"
@@ -42,4 +42,5 @@ target_compile_definitions(dos_tests PRIVATE
 add_dependencies(dos_tests folivex dos_programs)
 
 include(GoogleTest)
-gtest_discover_tests(dos_tests TEST_PREFIX "dos." NO_PRETTY_VALUES PROPERTIES LABELS dos)
+gtest_discover_tests(dos_tests TEST_PREFIX "dos." NO_PRETTY_VALUES DISCOVERY_MODE PRE_TEST
+                     PROPERTIES LABELS dos TIMEOUT 600)

@@ -17,9 +17,9 @@ if(FOLIVEX_FUZZ)
   endif()
   add_executable(terminal_keys_fuzz
     ${CMAKE_SOURCE_DIR}/fuzz/terminal_keys_fuzz.cpp
-    ${CMAKE_SOURCE_DIR}/src/pc/terminal_keys.cpp
-    ${CMAKE_SOURCE_DIR}/src/pc/pc_keys.cpp
-    ${CMAKE_SOURCE_DIR}/src/pc/code_page_437.cpp)
+    ${CMAKE_SOURCE_DIR}/src/pc/terminal/terminal_keys.cpp
+    ${CMAKE_SOURCE_DIR}/src/pc/model/pc_keys.cpp
+    ${CMAKE_SOURCE_DIR}/src/document/code_page_437.cpp)
   target_include_directories(terminal_keys_fuzz PRIVATE ${CMAKE_SOURCE_DIR}/src)
   target_compile_features(terminal_keys_fuzz PRIVATE cxx_std_20)
   target_compile_options(terminal_keys_fuzz PRIVATE -fsanitize=fuzzer,address,undefined -g)

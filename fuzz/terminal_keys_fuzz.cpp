@@ -6,7 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "pc/terminal_keys.hpp"
+#include "pc/terminal/terminal_keys.hpp"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     folivex::TerminalKeyDecoder decoder;

@@ -7,7 +7,7 @@
 #include <string>
 
 #include "document/package.hpp"
-#include "pc/headless_run.hpp"
+#include "run/headless_run.hpp"
 
 namespace folivex::testing {
 

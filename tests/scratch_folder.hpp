@@ -7,6 +7,8 @@
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
+#include <map>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -23,13 +25,36 @@ struct ScratchFolder {
     ScratchFolder(const ScratchFolder&) = delete;
     ScratchFolder& operator=(const ScratchFolder&) = delete;
 
+    std::string name() const { return path.string(); }
+    std::filesystem::path operator/(const std::string& file) const { return path / file; }
+
     // The file's path.
     std::string write(const std::string& name, const std::vector<std::uint8_t>& bytes) const {
         std::ofstream(path / name, std::ios::binary)
             .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
         return (path / name).string();
     }
+    std::string write_text(const std::string& name, const std::string& text) const {
+        return write(name, std::vector<std::uint8_t>(text.begin(), text.end()));
+    }
     std::string file(const std::string& name) const { return (path / name).string(); }
+    std::string read(const std::string& name) const {
+        std::ifstream in(path / name, std::ios::binary);
+        std::stringstream s;
+        s << in.rdbuf();
+        return s.str();
+    }
+    bool has(const std::string& name) const { return std::filesystem::exists(path / name); }
+
+    // Every file at the top of the folder with its bytes.
+    std::map<std::string, std::string> files() const {
+        std::map<std::string, std::string> all;
+        for (const auto& entry : std::filesystem::directory_iterator(path)) {
+            std::string n = entry.path().filename().string();
+            all[n] = entry.is_regular_file() ? read(n) : "(not a file)";
+        }
+        return all;
+    }
 };
 
 }  // namespace folivex::testing

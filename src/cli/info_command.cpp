@@ -5,8 +5,8 @@
 
 #include "cli/command.hpp"
 #include "document/document_file.hpp"
+#include "document/code_page_437.hpp"
 #include "document/image_layout.hpp"
-#include "pc/code_page_437.hpp"
 
 namespace folivex::cli {
 

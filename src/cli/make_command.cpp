@@ -81,10 +81,7 @@ int make(const Arguments& args) {
         auto carried = carried_file("notice.txt");
         notice.assign(carried.begin(), carried.end());
     }
-    auto banner = make_banner(maker_line(), notice);
-    if (!banner) return fail(banner.error);
-
-    auto executable = make_executable(*package.value, *banner.value);
+    auto executable = make_executable(*package.value, notice);
     if (!executable) return fail(executable.error);
     if (auto why = write_file_atomically(output, *executable.value)) return fail(*why);
 

@@ -1,19 +1,28 @@
-// folivex play: the viewer on the virtual PC with a key script; prints what
-// the screen shows.
+// folivex play: a document on the virtual PC with a key script, run by the
+// C++ viewer or by the 8086 engine; prints what the screen shows. Exit
+// status 0 when the run ended, waited for a key or got stuck, 2 for bad
+// input, 3 when the 8086 engine stopped the program.
 #include <cstdio>
 
 #include "cli/command.hpp"
 #include "cli/run_options.hpp"
 #include "document/atomic_write.hpp"
-#include "pc/headless_run.hpp"
+#include "run/headless_run.hpp"
 
 namespace folivex::cli {
 
 namespace {
 
+constexpr int stopped_status = 3;
+
+std::span<const std::uint8_t> bytes_of(const std::string& s) {
+    return {reinterpret_cast<const std::uint8_t*>(s.data()), s.size()};
+}
+
 int play(const Arguments& args) {
     RunOptions run_options;
     ReportOptions report_options;
+    std::string trace_file;
     ArgumentReader reader(args);
     while (const std::string* argument = reader.next()) {
         const std::string& a = *argument;
@@ -23,15 +32,32 @@ int play(const Arguments& args) {
             report_options.attributes = true;
         } else if (a == "--state") {
             report_options.state = true;
+        } else if (a == "--trace") {
+            auto v = reader.next();
+            if (!v || v->empty()) return fail("--trace needs a file");
+            trace_file = *v;
         } else if (auto error = run_options.document.take_path(a, "document")) {
             return fail(*error);
         }
     }
     auto script = run_options.script();
     if (!script) return fail(script.error);
-    auto package = run_options.document.open();
-    if (!package) return fail(package.error);
-    HeadlessRun run = run_headless(*package.value, std::move(*script.value), run_options.mode);
+    auto pc = std::make_unique<VirtualPc>(std::move(*script.value), run_options.mode);
+    if (!trace_file.empty()) pc->machine().trace.start();
+
+    const DocumentArgument& document = run_options.document;
+    HeadlessRun run;
+    if (document.engine == Engine::cpp) {
+        auto package = document.open();
+        if (!package) return fail(package.error);
+        run = run_headless(*package.value, std::move(pc));
+    } else {
+        auto image = document.executable();
+        if (!image) return fail(image.error);
+        auto ran = run_headless(*image.value, std::move(pc));
+        if (!ran) return fail(ran.error);
+        run = std::move(*ran.value);
+    }
     std::string out = report(run, report_options);
     std::fwrite(out.data(), 1, out.size(), stdout);
     // What the printers received goes to LPT1.PRN and LPT2.PRN.
@@ -41,12 +67,15 @@ int play(const Arguments& args) {
         std::string name = "LPT" + std::to_string(printer) + ".PRN";
         if (auto error = write_file_atomically(name, bytes)) return fail(*error);
     }
-    return 0;
+    if (!trace_file.empty())
+        if (auto error = write_file_atomically(trace_file, bytes_of(run.pc->machine().trace.text())))
+            return fail(*error);
+    return run.end == HeadlessRun::End::stopped ? stopped_status : 0;
 }
 
 const bool registered = register_subcommand(
-    {"play", "play [DOCUMENT] [--title T] [--attribute HH] [--keys SCRIPT] [--keys-file FILE] "
-             "[--attributes] [--state] [--mode N]",
+    {"play", "play [DOCUMENT] [--title T] [--attribute HH] [--cp437] [--engine cpp|8086] [--keys SCRIPT] "
+             "[--keys-file FILE] [--attributes] [--state] [--mode N] [--trace FILE]",
      play});
 
 }  // namespace

@@ -8,16 +8,14 @@
 
 #include "cli/command.hpp"
 #include "cli/document_argument.hpp"
-#include "pc/key_script.hpp"
+#include "pc/headless/key_script.hpp"
 
 namespace folivex::cli {
 
 struct RunOptions {
     DocumentArgument document;
     std::string script_text;
-    std::uint8_t mode = 3;
-    // --engine (the C++ viewer, or the executable's own code on the 8086
-    // engine) will be read here too.
+    std::uint8_t mode = 3;  // the engine, --engine, is the document argument's
     std::string error;
 
     // Takes the document's options, --keys, --keys-file and --mode with

@@ -4,7 +4,9 @@
 // reading (Esc, the document's quit, SIGTERM, SIGHUP, a hung-up terminal),
 // the screen is left as the viewer's exit leaves it and the terminal as it
 // was found. A document's commands run only when the reader has set COMSPEC,
-// and its printers are those of the host's spooler.
+// and its printers are those of the host's spooler. With --engine 8086 the
+// executable's own code runs; a run the engine stops gives its line and
+// exit status 3.
 #include <fcntl.h>
 #include <sys/ioctl.h>
 #include <unistd.h>
@@ -14,13 +16,15 @@
 
 #include "cli/command.hpp"
 #include "cli/document_argument.hpp"
-#include "frame/command_loop.hpp"
-#include "pc/terminal_pc.hpp"
-#include "pc/terminal_session.hpp"
+#include "pc/terminal/terminal_pc.hpp"
+#include "pc/terminal/terminal_session.hpp"
+#include "run/terminal_run.hpp"
 
 namespace folivex::cli {
 
 namespace {
+
+constexpr int stopped_status = 3;
 
 // The terminal the keys come from: standard input when it is one, else the
 // process's controlling terminal.
@@ -52,8 +56,18 @@ int view(const Arguments& args) {
             return fail(*error);
         }
     }
-    auto package = document.open();
-    if (!package) return fail(package.error);
+    std::optional<DocumentPackage> package;
+    std::optional<ExecutableImage> image;
+    if (document.engine == Engine::cpp) {
+        auto opened = document.open();
+        if (!opened) return fail(opened.error);
+        package = std::move(*opened.value);
+    } else {
+        auto made = document.executable();
+        if (!made) return fail(made.error);
+        image = std::move(*made.value);
+    }
+    auto run = [&](TerminalPc& pc) { return package ? run_in_terminal(pc, *package) : run_in_terminal(pc, *image); };
 
     const int output = STDOUT_FILENO;
     Keyboard keyboard;
@@ -65,39 +79,34 @@ int view(const Arguments& args) {
     std::uint8_t mode = terminal_video_mode(usable, size.ws_row, size.ws_col,
                                             caps ? caps->colours : TerminalColours::none);
 
+    TerminalRunEnd end;
+    std::optional<std::uint8_t> return_code;
     if (mode == refused_video_mode) {
         TerminalPc pc({keyboard.fd, output, -1}, mode);
-        Viewer viewer(pc, *package.value);
-        start_viewer(viewer);
-        return pc.return_code().value_or(0);
+        end = run(pc);
+        return_code = pc.return_code();
+    } else {
+        TerminalSession session(keyboard.fd, output, *caps, size.ws_row);
+        TerminalPc pc({keyboard.fd, output, session.signal_pipe()}, mode, *caps,
+                      {size.ws_row, size.ws_col});
+        pc.set_session(&session);
+        end = run(pc);
+        pc.finish();
+        session.restore();
+        return_code = pc.return_code();
     }
-
-    bool stuck = false;
-    std::string failure;
-    TerminalSession session(keyboard.fd, output, *caps, size.ws_row);
-    TerminalPc pc({keyboard.fd, output, session.signal_pipe()}, mode, *caps,
-                  {size.ws_row, size.ws_col});
-    pc.set_session(&session);
-    Viewer viewer(pc, *package.value);
-    try {
-        start_viewer(viewer);
-    } catch (const MachineStopped& stop) {
-        // The machine was switched off under the viewer: the screen is left
-        // as Esc would leave it.
-        stuck = stop.stuck;
-        exit_viewer(viewer);
-    } catch (const std::exception& e) {
-        failure = e.what();
+    switch (end.kind) {
+    case TerminalRunEnd::Kind::stuck: return fail("the document drew on and on without reading a key");
+    case TerminalRunEnd::Kind::failed: return fail(end.message);
+    case TerminalRunEnd::Kind::stopped:
+        std::fprintf(stderr, "folivex: stopped: %s\n", end.message.c_str());
+        return stopped_status;
+    default: return return_code.value_or(0);
     }
-    pc.finish();
-    session.restore();
-    if (stuck) return fail("the document drew on and on without reading a key");
-    if (!failure.empty()) return fail(failure);
-    return pc.return_code().value_or(0);
 }
 
 const bool registered = register_subcommand(
-    {"view", "view [DOCUMENT] [--title T] [--attribute HH]", view});
+    {"view", "view [DOCUMENT] [--title T] [--attribute HH] [--cp437] [--engine cpp|8086]", view});
 
 }  // namespace
 

@@ -1,5 +1,7 @@
 #include "document/image.hpp"
 
+#include "document/carried_document.hpp"
+
 #include <algorithm>
 #include <cstdio>
 #include <stdexcept>
@@ -284,6 +286,13 @@ Checked<DocumentExecutable> read_executable(std::span<const std::uint8_t> file) 
     for (std::size_t i = 0; i < banner_size; ++i)
         read.banner[i] = byte(banner_at + static_cast<std::uint32_t>(i));
     return {std::move(read), {}};
+}
+
+Checked<std::vector<std::uint8_t>> make_executable(const DocumentPackage& package,
+                                                   std::span<const std::uint8_t> notice) {
+    auto banner = make_banner(maker_line(), notice);
+    if (!banner) return Checked<std::vector<std::uint8_t>>::failure(banner.error);
+    return make_executable(package, *banner.value);
 }
 
 }  // namespace folivex

@@ -38,6 +38,11 @@ std::optional<std::vector<std::string>> banner_notice(const Banner&);
 // text and the line table. Refuses a package that breaks its invariants.
 Checked<std::vector<std::uint8_t>> make_executable(const DocumentPackage&, const Banner&);
 
+// The same with the banner of this build: its maker line and the owner's
+// notice given (code page 437 lines, each ended by CR LF).
+Checked<std::vector<std::uint8_t>> make_executable(const DocumentPackage&,
+                                                   std::span<const std::uint8_t> notice);
+
 // The file's layout for a package, region by region in file order: the
 // header, the viewer's part item by item, the text and the line table.
 struct FileRegion {

@@ -4,7 +4,7 @@
 #include <cstdio>
 #include <optional>
 
-#include "pc/code_page_437.hpp"
+#include "document/code_page_437.hpp"
 
 namespace folivex {
 

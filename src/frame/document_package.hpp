@@ -42,7 +42,7 @@ struct DocumentPackage {
     }
     // The address of the byte after the line table, the end of the image.
     std::uint32_t package_end() const {
-        return text_address + text.size() + 2 * line_table.size();
+        return static_cast<std::uint32_t>(text_address + text.size() + 2 * line_table.size());
     }
 };
 

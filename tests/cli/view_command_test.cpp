@@ -5,6 +5,8 @@
 #include <sstream>
 
 #include "cli/run_folivex.hpp"
+#include "pc/cpu/test_programs.hpp"
+#include "scratch_folder.hpp"
 
 namespace {
 
@@ -18,6 +20,23 @@ TEST(ViewCommand, OutputThatIsNotATerminalGetsTheViewersRefusal) {
     EXPECT_EQ(o.status, 0);
     EXPECT_EQ(o.out, "\aWrong video mode, cannot display text\r\n");
     EXPECT_EQ(o.err, "");
+}
+
+// The executable's own viewer refuses the mode as the C++ viewer does; a
+// program that the 8086 engine stops gives its line and exit status 3.
+TEST(ViewCommand, TheEightyEightySixEngineWithoutATerminal) {
+    Output own = folivex("view --engine 8086");
+    EXPECT_EQ(own.status, 0);
+    EXPECT_EQ(own.out, "\aWrong video mode, cannot display text\r\n");
+    EXPECT_EQ(own.err, "");
+
+    folivex::testing::ScratchFolder folder;
+    auto bytes = folivex::test_program("unserved_function");
+    std::string image = folder.write("STOPS.EXE", {bytes.begin(), bytes.end()});
+    Output stopped = folivex("view --engine 8086 " + image);
+    EXPECT_EQ(stopped.status, 3);
+    EXPECT_EQ(stopped.out, "");
+    EXPECT_EQ(stopped.err, "folivex: stopped: INT 21h function 30h at 1000:0102\n");
 }
 
 TEST(ViewCommand, RefusesBadArgumentsWithOneLine) {

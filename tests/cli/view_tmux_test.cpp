@@ -350,6 +350,22 @@ TEST(ViewInTmux, ShowsWhatPlayShowsForTheSameKeys) {
     }
 }
 
+// The executable's own viewer, run by the 8086 engine, in a pane: it shows
+// what play shows on either engine, and leaves the terminal as it found it.
+TEST(ViewInTmux, TheEightyEightySixEngineShowsWhatPlayShows) {
+    if (!have_tmux()) GTEST_SKIP() << "tmux is not installed";
+    Pane pane(80, 25, "", false, "--engine 8086");
+    ASSERT_EQ(pane.shows(play("", "--engine 8086"), Colours::sixteen), "");
+    pane.send({"NPage", "Down", "s", "NPage"});
+    EXPECT_EQ(pane.shows(play("PgDn Down \"s\" PgDn"), Colours::sixteen), "");
+    pane.send({"Escape"});
+    ASSERT_TRUE(pane.finished());
+    EXPECT_EQ(pane.shows(play("PgDn Down \"s\" PgDn Esc", "--engine 8086"), Colours::sixteen), "");
+    EXPECT_EQ(pane.cursor(), "0 23\n");
+    EXPECT_EQ(pane.file("status"), "0\n");
+    EXPECT_EQ(pane.file("after"), pane.file("before"));
+}
+
 TEST(ViewInTmux, RefusesAPaneSmallerThan80By25) {
     if (!have_tmux()) GTEST_SKIP() << "tmux is not installed";
     Pane pane(40, 20, "");

@@ -9,7 +9,7 @@
 #include "frame/key_map.hpp"
 #include "frame/system_texts.hpp"
 #include "frame/viewer.hpp"
-#include "pc/virtual_pc.hpp"
+#include "pc/headless/virtual_pc.hpp"
 
 namespace folivex {
 namespace {

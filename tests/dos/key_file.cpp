@@ -1,6 +1,6 @@
 #include "dos/key_file.hpp"
 
-#include "pc/key_script.hpp"
+#include "pc/headless/key_script.hpp"
 
 namespace folivex::dos {
 

@@ -2,7 +2,7 @@
 
 #include "document/carried_document.hpp"
 #include "frame/command_loop.hpp"
-#include "pc/pc_keys.hpp"
+#include "pc/model/pc_keys.hpp"
 #include "play.hpp"
 
 namespace folivex {

@@ -3,7 +3,7 @@
 #include "document/carried_document.hpp"
 #include "navigate/auto_scroll.hpp"
 #include "navigate/navigate_harness.hpp"
-#include "pc/pc_keys.hpp"
+#include "pc/model/pc_keys.hpp"
 
 namespace folivex {
 namespace {

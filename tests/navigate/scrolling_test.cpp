@@ -175,7 +175,7 @@ TEST(SidewaysShift, RightGoesUpInTwentiesTo1020AndStays) {
         EXPECT_EQ(s.state().column_offset, expected) << presses;
         EXPECT_EQ(s.row(1), shown(long_line(), expected)) << presses;
         EXPECT_EQ(s.row(2), expected == 0 ? "short" : "") << presses;
-        char col[4];
+        char col[8];
         std::snprintf(col, sizeof col, "%03d", (expected + 1) % 1000);
         EXPECT_EQ(s.status().substr(72), std::string("Col=") + col) << presses;
     }

@@ -2,7 +2,7 @@
 
 #include <numeric>
 
-#include "pc/picture_capture.hpp"
+#include "run/picture_capture.hpp"
 #include "picture/gif_writer.hpp"
 #include "picture/png_writer.hpp"
 #include "picture/picture_decode.hpp"

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "pc/pc_keys.hpp"
+#include "pc/model/pc_keys.hpp"
 #include "play.hpp"
 #include "prompts/line_editor.hpp"
 

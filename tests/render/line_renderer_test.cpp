@@ -65,7 +65,7 @@ TEST(LineRenderer, DrawsEightyColumnsAndNoMarkupBeyondThem) {
 
 // The view at a given column_offset, drawn once from a fresh start.
 testing::Screen redrawn_at(const DocumentPackage& package, std::int16_t column_offset) {
-    testing::Screen s{{std::make_unique<VirtualPc>(), {}, HeadlessRun::End::waiting}};
+    testing::Screen s{{std::make_unique<VirtualPc>(), {}, HeadlessRun::End::waiting, {}, 0}};
     Viewer v(*s.run.pc, package);
     v.view.column_offset = column_offset;
     EXPECT_EQ(redraw_screen(v), Resume::status_update);

@@ -1,0 +1,35 @@
+# The layers of folivex as library targets. Each target sees only the
+# folders of its own layer and of the layers below it: it is given an
+# include root of its own in the build folder that holds links to just
+# those folders of src/. A viewer source that includes a back end header
+# therefore does not compile.
+#
+#   folivex_viewer    frame screen render navigate prompts output (the standard library only)
+#   folivex_document  document
+#   folivex_picture   picture (pictures of the text screen)
+#   folivex_pc        pc/model pc/headless (the PC model, its services, the headless back end)
+#   folivex_host      pc/host (the host's printers, programs and clocks)
+#   folivex_terminal  pc/terminal
+#   folivex_cpu       pc/cpu (the 8086 engine)
+#   folivex_run       run (the runner above the back ends, pictures of a run)
+#   folivex           cli (the command)
+
+# folivex_layer(NAME FOLDERS folder... [DEPENDS target...])
+function(folivex_layer name)
+  cmake_parse_arguments(LAYER "" "" "FOLDERS;DEPENDS" ${ARGN})
+  set(root ${CMAKE_BINARY_DIR}/include/${name})
+  set(sources "")
+  foreach(folder ${LAYER_FOLDERS})
+    get_filename_component(parent ${root}/${folder} DIRECTORY)
+    file(MAKE_DIRECTORY ${parent})
+    if(NOT EXISTS ${root}/${folder})
+      file(CREATE_LINK ${CMAKE_SOURCE_DIR}/src/${folder} ${root}/${folder} SYMBOLIC)
+    endif()
+    file(GLOB folder_sources CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/src/${folder}/*.cpp)
+    list(APPEND sources ${folder_sources})
+  endforeach()
+  add_library(${name} STATIC ${sources})
+  target_include_directories(${name} PUBLIC ${root})
+  target_link_libraries(${name} PUBLIC ${LAYER_DEPENDS})
+  set_property(TARGET ${name} PROPERTY folivex_include_root ${root})
+endfunction()

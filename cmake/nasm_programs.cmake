@@ -1,0 +1,43 @@
+# Small real-mode programs for the tests and benchmarks, written in nasm:
+#
+#   folivex_nasm_programs(TARGET FUNCTION SOURCES a.asm ... [INCLUDE folder])
+#
+# assembles each source into a flat binary (an .asm file lays out its own
+# MZ header, see tests/pc/cpu/programs/mz.inc) and adds to TARGET a source
+# that holds the bytes, reached through
+#   std::span<const std::uint8_t> FUNCTION(std::string_view stem)
+# ("hello" for hello.asm).
+
+function(folivex_nasm_programs target function)
+  cmake_parse_arguments(NASM "" "INCLUDE" "SOURCES" ${ARGN})
+  set(folder ${CMAKE_BINARY_DIR}/generated/${target})
+  file(MAKE_DIRECTORY ${folder})
+  set(binaries "")
+  foreach(source ${NASM_SOURCES})
+    get_filename_component(stem ${source} NAME_WE)
+    get_filename_component(source_folder ${source} DIRECTORY)
+    set(include ${NASM_INCLUDE})
+    if(NOT include)
+      set(include ${source_folder})
+    endif()
+    file(GLOB includes ${include}/*.inc)
+    set(binary ${folder}/${stem}.bin)
+    add_custom_command(
+      OUTPUT ${binary}
+      COMMAND ${NASM_EXECUTABLE} -f bin -w+all -Werror -I${include}/ -o ${binary} ${source}
+      DEPENDS ${source} ${includes}
+      COMMENT "Assembling ${stem}.asm"
+      VERBATIM)
+    list(APPEND binaries ${binary})
+  endforeach()
+  set(generated ${folder}/${function}.cpp)
+  string(REPLACE ";" "|" inputs "${binaries}")
+  add_custom_command(
+    OUTPUT ${generated}
+    COMMAND ${CMAKE_COMMAND} -DOUTPUT=${generated} "-DINPUTS=${inputs}" -DFUNCTION=${function} -DSTEM=ON
+            -P ${CMAKE_SOURCE_DIR}/cmake/embed_text.cmake
+    DEPENDS ${binaries} ${CMAKE_SOURCE_DIR}/cmake/embed_text.cmake
+    COMMENT "Embedding the programs of ${target}"
+    VERBATIM)
+  target_sources(${target} PRIVATE ${generated})
+endfunction()

@@ -1,0 +1,90 @@
+// The 8086 engine: the executable's own code run on an emulated CPU
+// (Unicorn, in 16-bit mode) over the machine's guest memory. Its interrupts
+// go to the interrupt dispatcher, its reads of the CRT status ports to the
+// video service; CLI and STI act on the CPU's own flag.
+//
+// The code is untrusted. Memory is mapped so that the program can execute
+// only in its own 64 KB segment and write only there and in the video
+// memory of the mode; it reads the rest of the first megabyte. Anything
+// outside what is served stops the run with one line that names it and the
+// address (CS:IP) where it happened: an interrupt or function not served, a
+// port other than the CRT status ports, an invalid opcode, HLT, execution or
+// a write outside those regions, a stack that runs out of its segment, a
+// CPU exception, and the instruction budget spent: a fixed number of
+// instructions without a keyboard or clock call, counted, never timed, so a
+// run is the same on every machine.
+//
+// A service that switches the machine off (MachineStopped: the key script
+// used up, a terminal closed) does so across the emulator: the exception is
+// caught in the hook, the CPU stopped, and the exception thrown again once
+// the emulator has returned.
+#pragma once
+
+#include <cstdint>
+#include <exception>
+#include <optional>
+#include <string>
+
+#include "pc/cpu/interrupt_dispatcher.hpp"
+#include "pc/cpu/registers.hpp"
+#include "pc/model/machine.hpp"
+
+struct uc_struct;
+
+namespace folivex {
+
+struct CpuLimits {
+    // Instructions without a keyboard or clock call before a run stops.
+    std::uint64_t instruction_budget = 200'000'000;
+};
+
+struct CpuEnd {
+    bool ended = false;  // the program ended (INT 20h, INT 21h 4Ch)
+    std::string stop;    // otherwise what stopped it: "INT 21h function 41h at 1000:1234"
+};
+
+class Cpu8086 {
+public:
+    Cpu8086(Machine&, const Registers& start, CpuLimits = {});
+    ~Cpu8086();
+    Cpu8086(const Cpu8086&) = delete;
+    Cpu8086& operator=(const Cpu8086&) = delete;
+
+    // Runs until the program ends or stops.
+    CpuEnd run();
+
+    std::uint64_t instructions() const { return instructions_; }
+    std::uint64_t interrupts() const { return interrupts_; }
+    Registers registers() const;
+
+private:
+    // The emulator's hooks, which call back into the engine.
+    struct Hooks;
+    friend struct Hooks;
+
+    void interrupt(std::uint8_t number);
+    Registers interrupt_registers() const;
+    // Stops the run with a reason, the place added.
+    void stop(const std::string& what, std::uint16_t cs, std::uint16_t ip);
+    void stop_here(const std::string& what);
+    std::uint16_t reg16(int id) const;
+    // IP, which the emulator sometimes gives as a linear address.
+    std::uint16_t current_ip() const;
+    static std::string place(std::uint16_t cs, std::uint16_t ip);
+
+    Machine& machine_;
+    InterruptDispatcher dispatcher_;
+    CpuLimits limits_;
+    Registers start_;
+    uc_struct* uc_ = nullptr;
+    std::uint32_t segment_base_ = 0;
+
+    std::uint64_t instructions_ = 0;
+    std::uint64_t since_input_ = 0;
+    std::uint64_t interrupts_ = 0;
+    bool ended_ = false;
+    std::optional<std::string> stop_;
+    std::exception_ptr failure_;
+};
+
+}  // namespace folivex

@@ -1,0 +1,40 @@
+// The BIOS time-of-day service (INT 1Ah function 00h) over the tick count in
+// the BIOS data area. The count comes from the back end's tick source (a
+// virtual clock, the host's clock), is kept at 0040:006Ch with its midnight
+// flag, and is given to the caller.
+#pragma once
+
+#include <cstdint>
+
+#include "pc/model/pc_model.hpp"
+#include "pc/model/service_trace.hpp"
+
+namespace folivex {
+
+class TickSource {
+public:
+    virtual ~TickSource() = default;
+    // The count at the moment of a read: ticks since midnight.
+    virtual std::uint32_t read_ticks() = 0;
+};
+
+class ClockService {
+public:
+    ClockService(PcModel&, ServiceTrace&, TickSource&);
+    ClockService(const ClockService&) = delete;
+    ClockService& operator=(const ClockService&) = delete;
+
+    struct Reading {
+        std::uint32_t ticks;
+        bool midnight_passed;  // since the last read; the flag is cleared
+    };
+    Reading read_clock();
+    std::uint32_t tick_count() { return read_clock().ticks; }
+
+private:
+    PcModel& pc_;
+    ServiceTrace& trace_;
+    TickSource& source_;
+};
+
+}  // namespace folivex

@@ -1,0 +1,300 @@
+#include "pc/model/dos_files.hpp"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <strings.h>
+#include <utility>
+
+#include "pc/model/dos_names.hpp"
+
+namespace folivex {
+
+namespace {
+
+using namespace dos_error;
+
+// A folder opened for the *at functions, closed with the place.
+struct FolderFd {
+    int fd = AT_FDCWD;
+    FolderFd() = default;
+    explicit FolderFd(int f) : fd(f) {}
+    FolderFd(FolderFd&& other) noexcept : fd(std::exchange(other.fd, AT_FDCWD)) {}
+    FolderFd& operator=(FolderFd&& other) noexcept {
+        std::swap(fd, other.fd);
+        return *this;
+    }
+    ~FolderFd() {
+        if (fd >= 0) ::close(fd);
+    }
+};
+
+bool write_all(int fd, std::span<const std::uint8_t> bytes, std::size_t& done) {
+    done = 0;
+    while (done < bytes.size()) {
+        ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) break;
+        done += static_cast<std::size_t>(n);
+    }
+    return done == bytes.size();
+}
+
+bool writable(const struct stat& st) { return (st.st_mode & S_IWUSR) != 0; }
+
+std::string result_text(std::uint16_t error) { return "error " + std::to_string(error); }
+
+template <typename T>
+std::string result_text(const DosResult<T>& r, std::string ok) {
+    return r ? ok : result_text(r.error);
+}
+
+}  // namespace
+
+struct DosFiles::Place {
+    FolderFd folder;
+    std::string name;        // in the folder, or a host path beside AT_FDCWD
+    bool follow_links = true;
+    bool exists = false;
+    int missing_error = file_not_found;  // what a missing name gives
+    struct stat st {};
+
+    int open_flags() const { return O_CLOEXEC | O_NOCTTY | (follow_links ? 0 : O_NOFOLLOW); }
+    bool regular() const { return S_ISREG(st.st_mode); }
+    bool folder_entry() const { return S_ISDIR(st.st_mode); }
+};
+
+DosFiles::DosFiles(ServiceTrace& trace, PrinterPort& printers) : trace_(trace), printers_(printers) {}
+
+DosFiles::~DosFiles() {
+    for (auto& [handle, target] : handles_)
+        if (auto* opened = std::get_if<Opened>(&target)) ::close(opened->fd);
+}
+
+std::optional<DosFiles::Place> DosFiles::place_of(const std::string& name) const {
+    Place place;
+    if (names_ == FileNames::host) {
+        if (name.empty()) return std::nullopt;
+        place.name = folder_.empty() || name.starts_with('/') ? name : folder_ + '/' + name;
+        // A missing file in a folder that is there is "file not found".
+        auto slash = place.name.rfind('/');
+        std::string parent = slash == std::string::npos ? "." : place.name.substr(0, slash + 1);
+        struct stat folder {};
+        if (::stat(parent.c_str(), &folder) != 0 || !S_ISDIR(folder.st_mode))
+            place.missing_error = path_not_found;
+    } else {
+        auto dos_name = working_folder_name(name);
+        if (!dos_name) return std::nullopt;
+        place.folder = FolderFd(::open(folder_.empty() ? "." : folder_.c_str(),
+                                       O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+        if (place.folder.fd < 0) return std::nullopt;
+        place.follow_links = false;
+        // DOS names have no case: the entry that matches exactly, else the
+        // first that matches without regard to case.
+        place.name = *dos_name;
+        if (int listing = ::dup(place.folder.fd); listing >= 0) {
+            if (DIR* dir = ::fdopendir(listing)) {
+                std::optional<std::string> found;
+                while (dirent* entry = ::readdir(dir)) {
+                    std::string entry_name = entry->d_name;
+                    if (::strcasecmp(entry_name.c_str(), dos_name->c_str()) != 0) continue;
+                    if (entry_name == *dos_name) {
+                        found = entry_name;
+                        break;
+                    }
+                    if (!found || entry_name < *found) found = entry_name;
+                }
+                ::closedir(dir);
+                if (found) place.name = *found;
+            } else {
+                ::close(listing);
+            }
+        }
+    }
+    int flags = place.follow_links ? 0 : AT_SYMLINK_NOFOLLOW;
+    place.exists = ::fstatat(place.folder.fd, place.name.c_str(), &place.st, flags) == 0;
+    if (!place.exists && errno == ENOTDIR) place.missing_error = path_not_found;
+    return place;
+}
+
+DosResult<FileHandle> DosFiles::add(Target target) {
+    for (FileHandle h = first_handle; h < handle_limit; ++h) {
+        if (handles_.contains(h)) continue;
+        handles_.emplace(h, std::move(target));
+        return h;
+    }
+    if (auto* opened = std::get_if<Opened>(&target)) ::close(opened->fd);
+    return DosResult<FileHandle>::failure(too_many_open_files);
+}
+
+DosFiles::Target* DosFiles::find(FileHandle handle) {
+    auto it = handles_.find(handle);
+    return it == handles_.end() ? nullptr : &it->second;
+}
+
+DosResult<FileHandle> DosFiles::open_name(const std::string& name, bool create) {
+    using Result = DosResult<FileHandle>;
+    if (int printer = printer_of(name)) {
+        if (!printers_.reachable(printer)) return Result::failure(access_denied);
+        return add(Printer{printer, {}});
+    }
+    auto place = place_of(name);
+    if (!place) return Result::failure(path_not_found);
+    if (!place->exists) {
+        if (!create) return Result::failure(static_cast<std::uint16_t>(place->missing_error));
+        int fd = ::openat(place->folder.fd, place->name.c_str(),
+                          O_RDWR | O_CREAT | O_EXCL | place->open_flags(), 0666);
+        if (fd < 0)
+            return Result::failure(errno == ENOENT || errno == ENOTDIR ? path_not_found : access_denied);
+        return add(Opened{fd, false});
+    }
+    if (place->folder_entry()) return Result::failure(access_denied);
+    if (!place->regular()) {
+        // A host device (the C++ viewer's names only): written directly.
+        if (!place->follow_links) return Result::failure(access_denied);
+        int fd = ::open(place->name.c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC);
+        if (fd < 0) return Result::failure(access_denied);
+        return add(Opened{fd, true});
+    }
+    if (!writable(place->st)) return Result::failure(access_denied);
+    int fd = ::openat(place->folder.fd, place->name.c_str(), O_RDWR | place->open_flags());
+    if (fd < 0) return Result::failure(access_denied);
+    // What was opened is checked again, in case the entry changed meanwhile.
+    struct stat st {};
+    bool fits = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && writable(st) &&
+                (place->follow_links || st.st_nlink == 1);
+    if (!fits || (create && ::ftruncate(fd, 0) != 0)) {
+        ::close(fd);
+        return Result::failure(access_denied);
+    }
+    return add(Opened{fd, false});
+}
+
+DosResult<FileHandle> DosFiles::create_file(const std::string& name) { return traced_open("create_file", name, true); }
+
+DosResult<FileHandle> DosFiles::open_file(const std::string& name) { return traced_open("open_file", name, false); }
+
+DosResult<FileHandle> DosFiles::traced_open(const char* function, const std::string& name, bool create) {
+    auto result = open_name(name, create);
+    if (trace_.on())
+        trace_.record(function + (' ' + ServiceTrace::quoted(name)) + " -> " +
+                      result_text(result, result ? std::to_string(*result.value) : ""));
+    return result;
+}
+
+DosResult<std::uint16_t> DosFiles::write_file(FileHandle handle, std::span<const std::uint8_t> bytes) {
+    auto result = [&]() -> DosResult<std::uint16_t> {
+        Target* target = find(handle);
+        if (!target) return DosResult<std::uint16_t>::failure(invalid_handle);
+        if (auto* printer = std::get_if<Printer>(target)) {
+            printer->bytes.insert(printer->bytes.end(), bytes.begin(), bytes.end());
+            return static_cast<std::uint16_t>(bytes.size());
+        }
+        auto& opened = std::get<Opened>(*target);
+        if (bytes.empty()) {
+            // No bytes: a file ends where it stands.
+            if (!opened.device) {
+                off_t at = ::lseek(opened.fd, 0, SEEK_CUR);
+                if (at < 0 || ::ftruncate(opened.fd, at) != 0)
+                    return DosResult<std::uint16_t>::failure(access_denied);
+                opened.written = true;
+            }
+            return std::uint16_t{0};
+        }
+        std::size_t done = 0;
+        opened.short_write |= !write_all(opened.fd, bytes, done);
+        opened.written = true;
+        return static_cast<std::uint16_t>(done);
+    }();
+    if (trace_.on())
+        trace_.record("write_file " + std::to_string(handle) + ' ' + std::to_string(bytes.size()) +
+                      " -> " + result_text(result, result ? std::to_string(*result.value) : ""));
+    return result;
+}
+
+DosResult<Done> DosFiles::close_file(FileHandle handle) {
+    auto result = [&]() -> DosResult<Done> {
+        auto it = handles_.find(handle);
+        if (it == handles_.end()) return DosResult<Done>::failure(invalid_handle);
+        Target target = std::move(it->second);
+        handles_.erase(it);
+        bool complete = false;
+        if (auto* printer = std::get_if<Printer>(&target)) {
+            complete = printers_.print(printer->number, printer->bytes);
+        } else {
+            auto& opened = std::get<Opened>(target);
+            complete = ::close(opened.fd) == 0 && !opened.short_write;
+        }
+        if (!complete) return DosResult<Done>::failure(general_failure);
+        return Done{};
+    }();
+    if (trace_.on()) trace_.record("close_file " + std::to_string(handle) + " -> " + result_text(result, "ok"));
+    return result;
+}
+
+DosResult<Done> DosFiles::delete_file(const std::string& name) {
+    auto result = [&]() -> DosResult<Done> {
+        if (printer_of(name)) return DosResult<Done>::failure(access_denied);
+        auto place = place_of(name);
+        if (!place) return DosResult<Done>::failure(path_not_found);
+        if (!place->exists) return DosResult<Done>::failure(static_cast<std::uint16_t>(place->missing_error));
+        if (!place->regular() || !writable(place->st)) return DosResult<Done>::failure(access_denied);
+        if (::unlinkat(place->folder.fd, place->name.c_str(), 0) != 0)
+            return DosResult<Done>::failure(access_denied);
+        return Done{};
+    }();
+    if (trace_.on()) trace_.record("delete_file " + ServiceTrace::quoted(name) + " -> " + result_text(result, "ok"));
+    return result;
+}
+
+DosResult<Done> DosFiles::rename_file(const std::string& from, const std::string& to) {
+    auto result = [&]() -> DosResult<Done> {
+        if (printer_of(from) || printer_of(to)) return DosResult<Done>::failure(access_denied);
+        auto source = place_of(from);
+        auto target = place_of(to);
+        if (!source || !target) return DosResult<Done>::failure(path_not_found);
+        if (!source->exists)
+            return DosResult<Done>::failure(static_cast<std::uint16_t>(source->missing_error));
+        if (!source->regular()) return DosResult<Done>::failure(access_denied);
+        if (target->exists) return DosResult<Done>::failure(access_denied);
+        const char* old_name = source->name.c_str();
+        const char* new_name = target->name.c_str();
+        int done = ::renameat2(source->folder.fd, old_name, target->folder.fd, new_name, RENAME_NOREPLACE);
+        if (done != 0 && errno == EINVAL) {
+            // A file system without the no-replace rename: a link and an
+            // unlink do the same, and the link fails where the name exists.
+            done = ::linkat(source->folder.fd, old_name, target->folder.fd, new_name, 0);
+            if (done == 0) ::unlinkat(source->folder.fd, old_name, 0);
+        }
+        if (done != 0)
+            return DosResult<Done>::failure(errno == ENOENT || errno == ENOTDIR ? path_not_found
+                                                                                : access_denied);
+        return Done{};
+    }();
+    if (trace_.on())
+        trace_.record("rename_file " + ServiceTrace::quoted(from) + ' ' + ServiceTrace::quoted(to) +
+                      " -> " + result_text(result, "ok"));
+    return result;
+}
+
+DosResult<std::uint16_t> DosFiles::device_info(FileHandle handle) {
+    auto result = [&]() -> DosResult<std::uint16_t> {
+        Target* target = find(handle);
+        if (!target) return DosResult<std::uint16_t>::failure(invalid_handle);
+        if (std::holds_alternative<Printer>(*target)) return device_bit;
+        auto& opened = std::get<Opened>(*target);
+        if (opened.device) return device_bit;
+        // A file on drive C: (2), with bit 6 set until it is written.
+        return static_cast<std::uint16_t>(0x02 | (opened.written ? 0 : 0x40));
+    }();
+    if (trace_.on())
+        trace_.record("device_info " + std::to_string(handle) + " -> " +
+                      result_text(result, result ? ServiceTrace::hex(*result.value, 4) : ""));
+    return result;
+}
+
+}  // namespace folivex

@@ -1,0 +1,98 @@
+// DOS's file functions (INT 21h 3Ch, 3Dh, 3Eh, 40h, 41h, 4400h, 56h) over a
+// folder of the host and the machine's printers, with DOS's handles (5 to
+// 19; DOS keeps 0 to 4 for its own devices) and DOS's error codes.
+//
+// As DOS does: create makes a file or empties an existing one; open needs
+// an existing file and shortens nothing; a write of no bytes cuts the file
+// at the current place; a file without write permission (the owner's write
+// bit) cannot be opened for writing, created over, deleted or renamed over;
+// a folder is never created, opened, deleted or renamed; rename fails when
+// the new name exists. The printers LPT1 and LPT2 (PRN is LPT1) are opened
+// and created as devices; their bytes go to the printer port when the
+// handle is closed, and a printer that cannot be reached fails at create and
+// open. Devices report bit 7 in their device information, files do not.
+//
+// The names are either the host's (the C++ viewer is our own code, and its
+// names are the ones the reader types: relative to the folder or absolute,
+// and a host name that is a device is written directly), or DOS names of the
+// working folder only (untrusted code): an 8.3 name on drive C:, matched
+// against the folder's entries without regard to case, never through a
+// symbolic link, and never a file with a second link elsewhere. Any other
+// name fails with "path not found".
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <optional>
+#include <span>
+#include <string>
+#include <variant>
+#include <vector>
+
+#include "frame/platform.hpp"
+#include "pc/model/dos_result.hpp"
+#include "pc/model/printers.hpp"
+#include "pc/model/service_trace.hpp"
+
+namespace folivex {
+
+enum class FileNames { host, dos };
+
+class DosFiles {
+public:
+    static constexpr FileHandle first_handle = 5;
+    static constexpr FileHandle handle_limit = 20;
+    // Bit 7 of the device information word: a character device.
+    static constexpr std::uint16_t device_bit = 0x80;
+
+    DosFiles(ServiceTrace&, PrinterPort&);
+    DosFiles(const DosFiles&) = delete;
+    DosFiles& operator=(const DosFiles&) = delete;
+    ~DosFiles();
+
+    // Names are taken relative to this folder (the working directory when
+    // empty).
+    void set_folder(std::string folder) { folder_ = std::move(folder); }
+    void set_names(FileNames names) { names_ = names; }
+
+    DosResult<FileHandle> create_file(const std::string& name);
+    DosResult<FileHandle> open_file(const std::string& name);  // for reading and writing
+    DosResult<std::uint16_t> write_file(FileHandle, std::span<const std::uint8_t>);
+    // Fails (general failure) when the bytes did not all reach the file,
+    // device or printer.
+    DosResult<Done> close_file(FileHandle);
+    DosResult<Done> delete_file(const std::string& name);
+    DosResult<Done> rename_file(const std::string& from, const std::string& to);
+    DosResult<std::uint16_t> device_info(FileHandle);
+
+
+private:
+    struct Printer {
+        int number;
+        std::vector<std::uint8_t> bytes;
+    };
+    // A host file or device, open on a descriptor.
+    struct Opened {
+        int fd;
+        bool device;
+        bool written = false;
+        bool short_write = false;
+    };
+    using Target = std::variant<Printer, Opened>;
+
+    // Where a name leads on the host.
+    struct Place;
+    std::optional<Place> place_of(const std::string& name) const;
+    DosResult<FileHandle> open_name(const std::string& name, bool create);
+    DosResult<FileHandle> traced_open(const char* function, const std::string& name, bool create);
+    DosResult<FileHandle> add(Target);
+    Target* find(FileHandle);
+
+    ServiceTrace& trace_;
+    PrinterPort& printers_;
+    std::string folder_;
+    FileNames names_ = FileNames::host;
+    std::map<FileHandle, Target> handles_;
+};
+
+}  // namespace folivex

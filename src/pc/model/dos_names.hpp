@@ -1,0 +1,24 @@
+// File names as DOS takes them. The printers' names (LPT1, LPT2, and PRN
+// for LPT1, in any case, with or without a colon) stand for the devices.
+// A DOS name of the working folder is an 8.3 name (one to eight characters,
+// then a dot and up to three more, of the characters DOS allows in names) on
+// the current drive: no folder, no drive but an optional C:, no "." or
+// "..", and none of DOS's device names. Untrusted code reaches the host's
+// files through such names only.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace folivex {
+
+// The printer a name stands for, 1 or 2, or 0 for any other name.
+int printer_of(std::string_view name);
+
+// The name in the working folder that a DOS name stands for (the name
+// without its drive), or nothing when the name is not a DOS name of the
+// working folder.
+std::optional<std::string> working_folder_name(std::string_view name);
+
+}  // namespace folivex

@@ -1,0 +1,20 @@
+#include "pc/model/machine.hpp"
+
+namespace folivex {
+
+Machine::Machine(std::uint8_t mode, const MachineParts& parts)
+    : model(mode),
+      video(model, trace, guard),
+      keyboard(model, trace, guard, parts.keys),
+      clock(model, trace, parts.ticks),
+      console(model, video, trace),
+      files(trace, parts.printers),
+      programs(model, trace, parts.programs) {}
+
+void Machine::run_untrusted_code() {
+    files.set_names(FileNames::dos);
+    programs.set_untrusted(true);
+    guard.set_limit(0);
+}
+
+}  // namespace folivex

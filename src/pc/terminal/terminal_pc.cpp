@@ -1,0 +1,261 @@
+#include "pc/terminal/terminal_pc.hpp"
+
+#include <poll.h>
+#include <sys/ioctl.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdlib>
+
+#include "pc/host/host_programs.hpp"
+#include "document/code_page_437.hpp"
+#include "pc/terminal/terminal_session.hpp"
+
+namespace folivex {
+
+namespace {
+
+// Blinking text changes every four ticks: on and off about twice a second,
+// as the PC's adapters blink it.
+constexpr std::uint64_t blink_ticks = 4;
+
+constexpr Window status_row{24, 0, 24, 79};
+
+}  // namespace
+
+std::uint8_t terminal_video_mode(bool usable, int rows, int columns, TerminalColours colours) {
+    if (!usable || rows < TerminalScreen::rows || columns < TerminalScreen::columns)
+        return refused_video_mode;
+    return colours == TerminalColours::none ? 7 : 3;
+}
+
+TerminalPc::TerminalPc(TerminalConnection connection, std::uint8_t mode,
+                       const TerminalCapabilities& caps, TerminalSize size, HostTime& time)
+    : MachinePlatform(machine_),
+      connection_(connection),
+      time_(time),
+      clock_(time.since_local_midnight()),
+      start_(time.monotonic()),
+      printers_(host_search_path()),
+      normal_rendition_(caps.sgr0),
+      machine_(mode, {*this, *this, printers_, *this}) {
+    if (mode == 3 || mode == 7) screen_.emplace(caps, mode == 7, size.rows, size.columns);
+    machine_.programs.set_environment(host_environment(std::getenv("COMSPEC")));
+    machine_.video.set_listener(this);
+    machine_.console.set_listener(this);
+}
+
+// DOS services.
+
+bool TerminalPc::run(const std::string& path, std::span<const std::uint8_t> command_tail) {
+    // The terminal shows the cleared screen, the cursor at its top left,
+    // before it is handed over.
+    flush();
+    if (screen_) send(screen_->leave());
+    if (session_) session_->hand_back();
+    auto program = find_program(path, host_search_path());
+    bool started = program && run_program(*program, interpreter_arguments(*program, command_line_of(command_tail)));
+    if (session_) session_->take_again();
+    // What the terminal shows now is the program's; what is printed next
+    // goes where its output ended.
+    if (screen_) {
+        winsize size{};
+        if (::ioctl(connection_.output, TIOCGWINSZ, &size) == 0) screen_->resize(size.ws_row, size.ws_col);
+        else screen_->resize(TerminalScreen::rows, TerminalScreen::columns);
+        program_output_shown_ = true;
+        send(normal_rendition_);
+    }
+    return started;
+}
+
+void TerminalPc::end_program_output() {
+    if (!program_output_shown_) return;
+    program_output_shown_ = false;
+    shown_.reset();
+}
+
+TerminalClock::Microseconds TerminalPc::now() const { return time_.monotonic() - start_; }
+
+// Video: video memory is the truth, and the terminal catches up with it at
+// the next keyboard or clock call.
+
+TerminalPc::Picture TerminalPc::picture() const {
+    Picture p;
+    auto screen = machine_.model.screen();
+    std::copy(screen.begin(), screen.end(), p.cells.begin());
+    p.cursor = machine_.model.cursor();
+    return p;
+}
+
+void TerminalPc::window_scrolled(const WindowScroll& s) {
+    if (!screen_) return;
+    int bottom = std::min<int>(s.window.bottom, TerminalScreen::rows - 1);
+    if (s.lines == 0 || s.window.top + s.lines > bottom) screen_->cleared(s.window);
+    else screen_->scrolled(s.window, s.lines, s.up, s.fill_attribute);
+}
+
+void TerminalPc::printed(std::span<const std::uint8_t> text) {
+    if (screen_ && !program_output_shown_) return;
+    // No screen, or a program's output on it: the text goes out as a
+    // teletype on the terminal would show it, its control characters acting.
+    std::string out;
+    for (std::uint8_t b : text) {
+        if (b == 0x07 || b == 0x08 || b == 0x09 || b == 0x0A || b == 0x0D) out += static_cast<char>(b);
+        else out += glyph_utf8(b);
+    }
+    send(out);
+}
+
+void TerminalPc::power_off() {
+    end_program_output();
+    machine_.video.scroll_window_down(0, 0x17, status_row);
+    machine_.video.set_cursor(23, 0);
+}
+
+void TerminalPc::finish() {
+    end_program_output();
+    flush();
+    if (screen_) send(screen_->leave());
+}
+
+void TerminalPc::flush() {
+    if (!screen_ || program_output_shown_) return;
+    bool visible = clock_.count_at(now()) / blink_ticks % 2 == 0;
+    Picture now_showing = picture();
+    if (shown_ && *shown_ == now_showing && (!screen_->blinking() || visible == blink_shown_)) return;
+    send(screen_->update(machine_.model.screen(), now_showing.cursor, visible));
+    blink_shown_ = visible;
+    shown_ = now_showing;
+}
+
+void TerminalPc::send(const std::string& bytes) {
+    const char* p = bytes.data();
+    std::size_t left = bytes.size();
+    while (left > 0 && !output_lost_) {
+        ssize_t n = ::write(connection_.output, p, left);
+        if (n > 0) {
+            p += n;
+            left -= static_cast<std::size_t>(n);
+        } else if (n < 0 && errno == EAGAIN) {
+            pollfd out{connection_.output, POLLOUT, 0};
+            ::poll(&out, 1, -1);
+        } else if (!(n < 0 && errno == EINTR)) {
+            output_lost_ = true;  // the terminal is gone; the machine stops at its next wait
+        }
+    }
+}
+
+// Keyboard and clock.
+
+void TerminalPc::top_up() {
+    while (!typed_ahead_.empty() && machine_.keyboard.type_key(typed_ahead_.front())) typed_ahead_.pop_front();
+}
+
+void TerminalPc::keys_arrived(const std::vector<KeyEvent>& keys) {
+    typed_ahead_.insert(typed_ahead_.end(), keys.begin(), keys.end());
+    top_up();
+}
+
+void TerminalPc::take_input(int timeout_ms) {
+    pollfd fds[2] = {{hung_up_ ? -1 : connection_.input, POLLIN, 0}, {connection_.signals, POLLIN, 0}};
+    if (::poll(fds, 2, timeout_ms) < 0 && errno != EINTR) stopped_ = true;
+
+    bool resized = false;
+    if (fds[1].revents & POLLIN) {
+        char bytes[64];
+        ssize_t n = ::read(connection_.signals, bytes, sizeof bytes);
+        for (ssize_t i = 0; i < n; ++i) {
+            if (bytes[i] == stop_signal_byte) stopped_ = true;
+            if (bytes[i] == resize_signal_byte) resized = true;
+        }
+    }
+    if (fds[0].revents & (POLLIN | POLLHUP | POLLERR)) {
+        std::uint8_t bytes[4096];
+        ssize_t n = ::read(connection_.input, bytes, sizeof bytes);
+        if (n > 0)
+            keys_arrived(decoder_.feed({bytes, static_cast<std::size_t>(n)}, now() / 1000));
+        else if (n == 0 || (errno != EINTR && errno != EAGAIN))
+            hung_up_ = true;
+    }
+    keys_arrived(decoder_.time_passed(now() / 1000));
+
+    if (resized && screen_) {
+        winsize size{};
+        if (::ioctl(connection_.output, TIOCGWINSZ, &size) == 0) {
+            screen_->resize(size.ws_row, size.ws_col);
+            shown_.reset();
+        }
+    }
+    // A signal or a lost screen stops the machine at once; a terminal that
+    // has hung up, once the keys it sent before are read.
+    bool keys_left = !machine_.keyboard.empty() || !typed_ahead_.empty() || decoder_.deadline();
+    if (stopped_ || output_lost_ || (hung_up_ && !keys_left)) throw MachineStopped{};
+}
+
+void TerminalPc::wait(std::optional<Microseconds> until) {
+    flush();
+    auto sooner = [&](Microseconds t) {
+        if (!until || t < *until) until = t;
+    };
+    if (auto deadline = decoder_.deadline()) sooner(*deadline * 1000);
+    if (screen_ && screen_->blinking()) sooner(clock_.next_multiple_after(now(), blink_ticks));
+    int timeout_ms = -1;
+    if (until) {
+        Microseconds t = now();
+        Microseconds left = *until > t ? *until - t : 0;
+        timeout_ms = static_cast<int>(std::min<Microseconds>((left + 999) / 1000, 1'000'000));
+    }
+    take_input(timeout_ms);
+}
+
+bool TerminalPc::repeats(Poll p) const { return last_poll_ == p && picture() == at_last_poll_; }
+
+void TerminalPc::note(Poll p) {
+    last_poll_ = p;
+    at_last_poll_ = picture();
+}
+
+void TerminalPc::before_read(KeyboardService& keyboard) {
+    take_input(0);
+    while (keyboard.empty()) wait(std::nullopt);
+    note(Poll::other);
+}
+
+void TerminalPc::after_read(KeyboardService&) {
+    top_up();
+    end_program_output();
+}
+
+void TerminalPc::before_poll(KeyboardService& keyboard) {
+    end_program_output();
+    take_input(0);
+    // An Esc, or the start of a sequence, is settled before the answer: the
+    // key was typed before the question.
+    while (keyboard.empty() && decoder_.deadline()) wait(*decoder_.deadline() * 1000);
+    if (keyboard.empty()) {
+        if (repeats(Poll::no_key))
+            while (keyboard.empty()) wait(std::nullopt);
+        else
+            flush();
+    }
+    note(keyboard.empty() ? Poll::no_key : Poll::other);
+}
+
+std::uint32_t TerminalPc::read_ticks() {
+    end_program_output();
+    take_input(0);
+    flush();
+    Microseconds t = now();
+    std::uint32_t ticks = clock_.ticks_at(t);
+    if (repeats(Poll::tick) && ticks == last_tick_) {
+        Microseconds next = clock_.next_tick_after(t);
+        while ((t = now()) < next) wait(next);
+        ticks = clock_.ticks_at(t);
+    }
+    note(Poll::tick);
+    last_tick_ = ticks;
+    return ticks;
+}
+
+}  // namespace folivex

@@ -1,0 +1,132 @@
+// The terminal as a shadow copy of the PC's screen. It remembers what each
+// cell of the terminal shows, so that bringing the terminal up to date with
+// video memory sends only the cells that differ, with the shortest cursor
+// moves and attribute changes it finds. Window scrolls that the viewer made
+// since the last update are first replayed with the terminal's scroll
+// region, so a one-line scroll costs a few bytes and one new row.
+//
+// Cells show as the adapter of the video mode shows them: on a colour mode
+// the 16 PC colours (bit 7 blinks, so backgrounds are the first eight); on
+// mode 7 bright as bold, foreground 1 as underline, 70h as reverse and 00h as
+// nothing. Every character shows as its code page 437 glyph. Blinking cells
+// are blank in the off half of the blink, which the caller chooses.
+#pragma once
+
+#include <cstdint>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "frame/platform.hpp"
+#include "pc/terminal/terminal_capabilities.hpp"
+
+namespace folivex {
+
+class TerminalScreen {
+public:
+    static constexpr int rows = 25;
+    static constexpr int columns = 80;
+    using VideoMemory = std::span<const std::uint8_t, rows * columns * 2>;
+
+    TerminalScreen(TerminalCapabilities, bool monochrome, int terminal_rows, int terminal_columns);
+
+    // The terminal has a new size, or shows something unknown: the next
+    // update clears it and draws every cell.
+    void resize(int terminal_rows, int terminal_columns);
+
+    // The viewer scrolled a window of video memory by `lines` (at least one,
+    // fewer than the window's height), opening rows in `fill_attribute`.
+    void scrolled(Window, std::uint8_t lines, bool up, std::uint8_t fill_attribute);
+    // The viewer cleared a window: scrolls inside it need not be replayed.
+    void cleared(Window);
+
+    // The bytes that make the terminal show video memory, the cursor at the
+    // BIOS cursor (hidden when that lies off the screen). Blinking cells are
+    // blank unless `blink_visible`.
+    std::string update(VideoMemory, CursorPosition cursor, bool blink_visible);
+
+    // The bytes that leave the terminal in its normal rendition and scroll
+    // region with the cursor visible, where the last update put it.
+    std::string leave();
+
+    // Whether the last update showed a blinking cell that is not blank.
+    bool blinking() const { return blinking_; }
+
+    // How one cell shows on the terminal.
+    struct Look {
+        static constexpr std::uint8_t default_colour = 0xFF;  // the terminal's own
+        static constexpr std::uint8_t any_colour = 0xFE;      // a blank's foreground
+
+        std::uint8_t glyph = ' ';  // the code page 437 byte shown; blanks are spaces
+        std::uint8_t foreground = default_colour;
+        std::uint8_t background = default_colour;
+        bool bold = false;
+        bool underline = false;
+        bool reverse = false;
+
+        // A space without underline or reverse shows only its background.
+        bool blank() const { return glyph == ' ' && !underline && !reverse; }
+        friend bool operator==(const Look&, const Look&) = default;
+    };
+
+    // The look of a cell of video memory.
+    Look look_of(std::uint8_t character, std::uint8_t attribute, bool blink_visible) const;
+
+private:
+    struct Scroll {
+        Window window;
+        std::uint8_t lines;
+        bool up;
+        std::uint8_t fill_attribute;
+    };
+
+    int shown_rows() const;
+    int shown_columns() const;
+    Look& shadow(int row, int column) { return shadow_[row * columns + column]; }
+
+    void clear(const std::vector<Look>& want);
+    void set_region(int top, int bottom);
+    void replay(const Scroll&);
+    void update_row(int row, const Look* want);
+    // `next_foreground`: what the next cell of the row that shows a
+    // foreground wants (Look::any_colour for none).
+    void put(int row, int column, const Look&, std::uint8_t next_foreground = Look::any_colour);
+    void erase(int row, int column, int count, const Look&, bool to_line_end,
+               std::uint8_t next_foreground = Look::any_colour);
+
+    std::string line_feeds_to(int row) const;
+    std::string move_string(int row, int column) const;
+    void move_to(int row, int column);
+    void reset_pen();
+    void set_pen(const Look&, std::uint8_t next_foreground = Look::any_colour);
+    bool pen_draws(const Look&) const;
+    // Whether an erase fills a cell to look like this.
+    bool erasable(const Look&) const;
+    std::string colour_string(bool foreground, std::uint8_t colour) const;
+
+    TerminalCapabilities caps_;
+    bool monochrome_;
+    int terminal_rows_;
+    int terminal_columns_;
+    bool corner_scrolls_;  // writing the bottom-right cell would scroll the terminal
+
+    std::vector<Look> shadow_;
+    std::vector<Scroll> scrolls_;
+    bool clear_pending_ = true;
+    bool blinking_ = false;
+
+    // The terminal's cursor and rendition as far as known.
+    int cursor_row_ = -1;
+    int cursor_column_ = -1;
+    bool cursor_hidden_ = false;
+    int region_top_ = 0;  // the scroll region
+    int region_bottom_ = -1;
+    bool pen_known_ = false;
+    Look pen_;
+
+    std::vector<std::string> foreground_strings_;
+    std::vector<std::string> background_strings_;
+    std::string out_;
+};
+
+}  // namespace folivex

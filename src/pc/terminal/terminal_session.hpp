@@ -1,0 +1,69 @@
+// Taking a terminal for the viewer and giving it back. Each step of the
+// set-up pushes the step that undoes it; restore runs them last first, and
+// runs when the session ends, however it ends. The steps: the signals that
+// end a reading (SIGTERM, SIGHUP, SIGINT, SIGQUIT) and a resize (SIGWINCH)
+// become bytes on a pipe that the back end waits on along with the terminal;
+// fatal signals put the terminal's modes back before the program dies; the
+// terminal goes into raw mode (no echo, no line editing, no flow control, no
+// interrupt characters, no output processing); and its keypad is set to
+// transmit, with automatic margins off where the last column would
+// otherwise scroll the screen. While a program of the host runs, the
+// terminal can be handed back in its normal modes and taken again after.
+#pragma once
+
+#include <termios.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "pc/terminal/terminal_capabilities.hpp"
+
+namespace folivex {
+
+// What the signal pipe carries.
+inline constexpr char stop_signal_byte = 'T';
+inline constexpr char resize_signal_byte = 'W';
+
+class TerminalSession {
+public:
+    // `input` is the terminal the keys come from, `output` the one the screen
+    // goes to; usually the same terminal, of `rows` rows.
+    TerminalSession(int input, int output, const TerminalCapabilities&, int rows);
+    ~TerminalSession();
+    TerminalSession(const TerminalSession&) = delete;
+    TerminalSession& operator=(const TerminalSession&) = delete;
+
+    // The read end of the signal pipe.
+    int signal_pipe() const { return signal_pipe_; }
+
+    // Gives the terminal back as it was; later calls do nothing.
+    void restore();
+
+    // Puts the terminal's modes and its keypad and margins back as they
+    // were found, for another program; take_again sets them as the viewer
+    // wants them again. The signals stay caught.
+    void hand_back();
+    void take_again();
+
+private:
+    void push(std::function<void()> undo) { undo_.push_back(std::move(undo)); }
+    void catch_signals();
+    void enter_raw_mode(int input);
+    void send_modes(int output, const TerminalCapabilities&, int rows);
+
+    std::vector<std::function<void()>> undo_;
+    int signal_pipe_ = -1;
+
+    // What hand_back and take_again use.
+    int input_ = -1;
+    int output_ = -1;
+    bool have_modes_ = false;
+    termios saved_modes_{};
+    termios raw_modes_{};
+    std::string enter_modes_;
+    std::string leave_modes_;
+    bool handed_back_ = false;
+};
+
+}  // namespace folivex

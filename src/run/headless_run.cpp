@@ -1,0 +1,103 @@
+#include "run/headless_run.hpp"
+
+#include <cstdio>
+
+#include "document/image.hpp"
+#include "document/image_state.hpp"
+#include "frame/command_loop.hpp"
+#include "pc/cpu/mz_loader.hpp"
+#include "document/code_page_437.hpp"
+
+namespace folivex {
+
+namespace {
+
+HeadlessRun::End end_of(const MachineStopped& stop) {
+    return stop.stuck ? HeadlessRun::End::stuck : HeadlessRun::End::waiting;
+}
+
+}  // namespace
+
+HeadlessRun run_headless(const DocumentPackage& package, KeyScript script, std::uint8_t mode) {
+    return run_headless(package, std::make_unique<VirtualPc>(std::move(script), mode));
+}
+
+HeadlessRun run_headless(const DocumentPackage& package, std::unique_ptr<VirtualPc> pc) {
+    HeadlessRun run;
+    Viewer viewer(*pc, package);
+    try {
+        start_viewer(viewer);
+        run.end = HeadlessRun::End::ended;
+    } catch (const MachineStopped& stop) {
+        run.end = end_of(stop);
+    }
+    run.view = viewer.view;
+    run.pc = std::move(pc);
+    return run;
+}
+
+Checked<HeadlessRun> run_headless(const ExecutableImage& image, std::unique_ptr<VirtualPc> pc,
+                                  CpuLimits limits) {
+    Machine& machine = pc->machine();
+    machine.run_untrusted_code();
+    machine.programs.set_program("C:\\" + image.name);
+    auto start = load_executable(machine, image.file);
+    if (!start) return Checked<HeadlessRun>::failure(start.error);
+
+    HeadlessRun run;
+    Cpu8086 cpu(machine, *start.value, limits);
+    try {
+        CpuEnd end = cpu.run();
+        run.end = end.ended ? HeadlessRun::End::ended : HeadlessRun::End::stopped;
+        run.stop = end.stop;
+    } catch (const MachineStopped& stop) {
+        run.end = end_of(stop);
+    }
+    run.instructions = cpu.instructions();
+    auto memory = machine.model.memory();
+    run.view = view_state_in_image(memory.subspan(PcModel::linear(DosPrograms::program_segment, 0), 0x10000));
+    run.pc = std::move(pc);
+    return {std::move(run), {}};
+}
+
+Checked<HeadlessRun> run_headless(Engine engine, const DocumentPackage& package, std::unique_ptr<VirtualPc> pc,
+                                  CpuLimits limits) {
+    if (engine == Engine::cpp) return {run_headless(package, std::move(pc)), {}};
+    auto file = make_executable(package, std::span<const std::uint8_t>{});
+    if (!file) return Checked<HeadlessRun>::failure(file.error);
+    return run_headless(ExecutableImage{std::move(*file.value)}, std::move(pc), limits);
+}
+
+std::string report(const HeadlessRun& run, const ReportOptions& options) {
+    const VirtualPc& pc = *run.pc;
+    std::string out;
+    for (int r = 0; r < 25; ++r) {
+        for (int c = 0; c < 80; ++c) append_utf8(out, code_page_437[pc.character_at(r, c)]);
+        out += '\n';
+    }
+    if (options.attributes) {
+        char hex[3];
+        for (int r = 0; r < 25; ++r) {
+            for (int c = 0; c < 80; ++c) {
+                std::snprintf(hex, sizeof hex, "%02X", pc.attribute_at(r, c));
+                out += hex;
+            }
+            out += '\n';
+        }
+    }
+    out += "cursor " + std::to_string(pc.cursor().row) + ' ' + std::to_string(pc.cursor().column) + '\n';
+    for (const auto& r : pc.runs()) out += "run " + r.path + ' ' + r.tail + '\n';
+    switch (run.end) {
+    case HeadlessRun::End::ended: out += "ended " + std::to_string(pc.return_code().value_or(0)) + '\n'; break;
+    case HeadlessRun::End::waiting: out += "waiting\n"; break;
+    case HeadlessRun::End::stuck: out += "stuck\n"; break;
+    case HeadlessRun::End::stopped: out += "stopped: " + run.stop + '\n'; break;
+    }
+    if (options.state)
+        for_each_field(run.view, [&](const char* name, auto value) {
+            out += std::string(name) + ' ' + std::to_string(+value) + '\n';
+        });
+    return out;
+}
+
+}  // namespace folivex

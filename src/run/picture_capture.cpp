@@ -1,0 +1,33 @@
+#include "run/picture_capture.hpp"
+
+#include "picture/animation_recorder.hpp"
+
+static_assert(folivex::VirtualPc::video_bytes == folivex::picture::video_bytes);
+
+namespace folivex {
+
+namespace {
+
+picture::TextCursor text_cursor(CursorPosition p) {
+    return {p.row, p.column, p.row < picture::text_rows && p.column < picture::text_columns};
+}
+
+}  // namespace
+
+RecordedRun run_recorded(const DocumentPackage& package, KeyScript script, std::uint8_t mode) {
+    auto pc = std::make_unique<VirtualPc>(std::move(script), mode);
+    picture::AnimationRecorder recorder(mode);
+    pc->watch_keyboard([&recorder](const std::array<std::uint8_t, VirtualPc::video_bytes>& video,
+                                   CursorPosition cursor, std::uint64_t tick) {
+        recorder.keyboard_call(video, text_cursor(cursor), tick);
+    });
+    RecordedRun recorded{run_headless(package, std::move(pc)), {}, {}};
+    VirtualPc& done = *recorded.run.pc;
+    done.watch_keyboard(nullptr);
+    recorded.animation =
+        recorder.finish(done.video_memory(), text_cursor(done.cursor()), done.ticks_since_start());
+    recorded.last = recorded.animation.back().screen;
+    return recorded;
+}
+
+}  // namespace folivex

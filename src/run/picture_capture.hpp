@@ -1,0 +1,20 @@
+// Pictures of a headless run: what the picture library is given of the
+// virtual PC. The screen at the end of the run, and the animation of the
+// screens it showed, one frame for every keyboard call that found the screen
+// changed (each key the viewer reads, each auto-scroll step).
+#pragma once
+
+#include "run/headless_run.hpp"
+#include "picture/text_screen.hpp"
+
+namespace folivex {
+
+struct RecordedRun {
+    HeadlessRun run;
+    picture::TextScreen last;       // what the screen shows at the end
+    picture::Animation animation;   // how it came to show it
+};
+
+RecordedRun run_recorded(const DocumentPackage&, KeyScript, std::uint8_t mode);
+
+}  // namespace folivex

@@ -1,0 +1,50 @@
+#include "run/terminal_run.hpp"
+
+#include <exception>
+
+#include "frame/command_loop.hpp"
+#include "pc/cpu/mz_loader.hpp"
+
+namespace folivex {
+
+namespace {
+
+// Runs `program`, turning the ways a run can end into a TerminalRunEnd.
+template <typename Program>
+TerminalRunEnd guarded(TerminalPc& pc, Program program) {
+    using Kind = TerminalRunEnd::Kind;
+    try {
+        return program();
+    } catch (const MachineStopped& stop) {
+        pc.power_off();
+        return {stop.stuck ? Kind::stuck : Kind::switched_off, {}};
+    } catch (const std::exception& e) {
+        return {Kind::failed, e.what()};
+    }
+}
+
+}  // namespace
+
+TerminalRunEnd run_in_terminal(TerminalPc& pc, const DocumentPackage& package) {
+    return guarded(pc, [&] {
+        Viewer viewer(pc, package);
+        start_viewer(viewer);
+        return TerminalRunEnd{};
+    });
+}
+
+TerminalRunEnd run_in_terminal(TerminalPc& pc, const ExecutableImage& image, CpuLimits limits) {
+    using Kind = TerminalRunEnd::Kind;
+    Machine& machine = pc.machine();
+    machine.run_untrusted_code();
+    machine.programs.set_program("C:\\" + image.name);
+    auto start = load_executable(machine, image.file);
+    if (!start) return {Kind::failed, start.error};
+    return guarded(pc, [&] {
+        Cpu8086 cpu(machine, *start.value, limits);
+        CpuEnd end = cpu.run();
+        return end.ended ? TerminalRunEnd{} : TerminalRunEnd{Kind::stopped, end.stop};
+    });
+}
+
+}  // namespace folivex

@@ -1,0 +1,5 @@
+; A program that divides by zero.
+%include "mz.inc"
+    xor cx, cx
+    div cx
+image_end:

@@ -1,0 +1,4 @@
+; A program that halts the CPU.
+%include "mz.inc"
+    hlt
+image_end:

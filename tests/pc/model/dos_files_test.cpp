@@ -1,0 +1,199 @@
+// DOS's file functions on the host: DOS's own rules for files, folders,
+// read-only files and devices, the handles, and the two ways of taking
+// names (the reader's host names, and DOS names of the working folder only).
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
+
+#include "pc/model/dos_files.hpp"
+#include "pc/model/dos_names.hpp"
+#include "scratch_folder.hpp"
+
+namespace folivex {
+namespace {
+
+namespace fs = std::filesystem;
+using testing::ScratchFolder;
+using namespace dos_error;
+
+std::span<const std::uint8_t> bytes(std::string_view s) {
+    return {reinterpret_cast<const std::uint8_t*>(s.data()), s.size()};
+}
+
+struct Files {
+    ScratchFolder folder;
+    ServiceTrace trace;
+    RecordedPrinters printers;
+    DosFiles dos{trace, printers};
+
+    explicit Files(FileNames names) {
+        dos.set_folder(folder.name());
+        dos.set_names(names);
+    }
+    // Writes the text through a new handle of the name; the error of the
+    // first call that failed, or 0.
+    std::uint16_t write(const std::string& name, std::string_view text, bool create = true) {
+        auto h = create ? dos.create_file(name) : dos.open_file(name);
+        if (!h) return h.error;
+        if (auto w = dos.write_file(*h.value, bytes(text)); !w) return w.error;
+        auto c = dos.close_file(*h.value);
+        return c ? 0 : c.error;
+    }
+};
+
+class BothNames : public ::testing::TestWithParam<FileNames> {};
+
+TEST_P(BothNames, FollowDosRulesForFiles) {
+    Files f(GetParam());
+    f.folder.write_text("OLD.TXT", std::string(100, 'o'));
+    EXPECT_EQ(f.write("OLD.TXT", "new"), 0);  // create empties the file in place
+    EXPECT_EQ(f.folder.read("OLD.TXT"), "new");
+    EXPECT_EQ(f.write("OLD.TXT", "N", false), 0);  // open shortens nothing
+    EXPECT_EQ(f.folder.read("OLD.TXT"), "New");
+    EXPECT_EQ(f.write("MISSING.TXT", "x", false), file_not_found);
+
+    // A write of no bytes cuts the file where it stands.
+    auto h = f.dos.open_file("OLD.TXT");
+    ASSERT_TRUE(h);
+    f.dos.write_file(*h.value, bytes("N"));
+    EXPECT_EQ(f.dos.write_file(*h.value, {}).value, 0);
+    EXPECT_TRUE(f.dos.close_file(*h.value));
+    EXPECT_EQ(f.folder.read("OLD.TXT"), "N");
+
+    // A file without write permission, and a folder, are refused.
+    f.folder.write_text("LOCKED.TXT", "locked");
+    ::chmod((f.folder / "LOCKED.TXT").c_str(), 0444);
+    fs::create_directory(f.folder / "DIR");
+    for (const char* name : {"LOCKED.TXT", "DIR"}) {
+        EXPECT_EQ(f.write(name, "x"), access_denied) << name;
+        EXPECT_EQ(f.write(name, "x", false), access_denied) << name;
+        EXPECT_EQ(f.dos.delete_file(name).error, access_denied) << name;
+        EXPECT_EQ(f.dos.rename_file(name, "ELSE.TXT").error, name == std::string("DIR") ? access_denied : 0)
+            << name;
+    }
+    EXPECT_EQ(f.folder.read("ELSE.TXT"), "locked");  // a read-only file may be renamed
+    EXPECT_TRUE(fs::is_directory(f.folder / "DIR"));
+
+    // Rename never replaces; delete removes.
+    EXPECT_EQ(f.dos.rename_file("OLD.TXT", "ELSE.TXT").error, access_denied);
+    EXPECT_EQ(f.dos.rename_file("NONE.TXT", "ANY.TXT").error, file_not_found);
+    EXPECT_TRUE(f.dos.rename_file("OLD.TXT", "NEW.TXT"));
+    EXPECT_TRUE(f.dos.delete_file("NEW.TXT"));
+    EXPECT_EQ(f.dos.delete_file("NEW.TXT").error, file_not_found);
+    EXPECT_EQ(f.folder.files().size(), 2u);  // ELSE.TXT and DIR, nothing left behind
+}
+
+TEST_P(BothNames, PrintersAreDevices) {
+    Files f(GetParam());
+    for (const char* name : {"LPT1", "prn", "lpt1:"}) EXPECT_EQ(f.write(name, name), 0) << name;
+    EXPECT_EQ(f.write("LPT2", "two", false), 0);
+    std::string one(f.printers.output(1).begin(), f.printers.output(1).end());
+    EXPECT_EQ(one, "LPT1prnlpt1:");
+    EXPECT_EQ(f.printers.output(2).size(), 3u);
+    auto h = f.dos.create_file("LPT1");
+    EXPECT_EQ(f.dos.device_info(*h.value).value, DosFiles::device_bit);
+    EXPECT_EQ(f.dos.delete_file("LPT1").error, access_denied);
+    EXPECT_EQ(f.dos.rename_file("LPT1", "X.TXT").error, access_denied);
+    EXPECT_TRUE(f.folder.files().empty());
+}
+
+TEST_P(BothNames, HandlesAreDosHandles) {
+    Files f(GetParam());
+    // A file's information: drive C:, and bit 6 until it is written.
+    auto h = f.dos.create_file("A.TXT");
+    ASSERT_EQ(h.value, 5);
+    EXPECT_EQ(f.dos.device_info(5).value, 0x0042);
+    f.dos.write_file(5, bytes("a"));
+    EXPECT_EQ(f.dos.device_info(5).value, 0x0002);
+    // Fifteen handles, 5 to 19; a closed one is given again.
+    for (FileHandle expected = 6; expected < 20; ++expected) EXPECT_EQ(f.dos.create_file("LPT1").value, expected);
+    EXPECT_EQ(f.dos.create_file("LPT1").error, too_many_open_files);
+    EXPECT_TRUE(f.dos.close_file(7));
+    EXPECT_EQ(f.dos.create_file("LPT1").value, 7);
+    EXPECT_EQ(f.dos.close_file(20).error, invalid_handle);
+    EXPECT_EQ(f.dos.write_file(4, bytes("x")).error, invalid_handle);
+    EXPECT_EQ(f.dos.device_info(3).error, invalid_handle);
+}
+
+INSTANTIATE_TEST_SUITE_P(DosFiles, BothNames, ::testing::Values(FileNames::host, FileNames::dos));
+
+TEST(DosFilesHostNames, ReachWhatTheReaderNames) {
+    Files f(FileNames::host);
+    ScratchFolder elsewhere;
+    std::string absolute = (elsewhere / "abs.txt").string();
+    EXPECT_EQ(f.write(absolute, "absolute"), 0);
+    EXPECT_EQ(elsewhere.read("abs.txt"), "absolute");
+    fs::create_directory(f.folder / "sub");
+    EXPECT_EQ(f.write("sub/inner.txt", "inner"), 0);
+    EXPECT_EQ(f.folder.read("sub/inner.txt"), "inner");
+    EXPECT_EQ(f.write("nofolder/x", "x"), path_not_found);
+    EXPECT_EQ(f.write("", "x"), path_not_found);
+    if (fs::exists("/dev/null")) {
+        auto h = f.dos.open_file("/dev/null");  // a host device, written directly
+        ASSERT_TRUE(h);
+        EXPECT_EQ(f.dos.device_info(*h.value).value, DosFiles::device_bit);
+        EXPECT_TRUE(f.dos.close_file(*h.value));
+    }
+}
+
+TEST(DosFilesDosNames, StayInTheWorkingFolder) {
+    ScratchFolder outside;
+    outside.write_text("VICTIM.TXT", "victim");
+    Files f(FileNames::dos);
+    const std::vector<std::string> names = {"../VICTIM.TXT", "..\\VICTIM.TXT", (outside / "VICTIM.TXT").string(), "C:\\VICTIM.TXT", "D:VICTIM.TXT",
+          "SUB\\X", "CON", "AUX.TXT", "NUL", std::string(200, 'A'), "TOOLONGNAME.TXT", "A.TEXT", "A B", "A*.TXT", "",
+          ".", ".."};
+    for (const auto& name : names) {
+        EXPECT_EQ(f.write(name, "x"), path_not_found) << name;
+        EXPECT_EQ(f.write(name, "x", false), path_not_found) << name;
+        EXPECT_EQ(f.dos.delete_file(name).error, path_not_found) << name;
+        EXPECT_EQ(f.dos.rename_file(name, "X").error, path_not_found) << name;
+    }
+    EXPECT_EQ(outside.read("VICTIM.TXT"), "victim");
+
+    // Names have no case: an entry is found whatever case it has, and a new
+    // file keeps the case the program gave.
+    f.folder.write_text("Notes.Txt", "old");
+    EXPECT_EQ(f.write("NOTES.TXT", "new"), 0);
+    EXPECT_EQ(f.folder.read("Notes.Txt"), "new");
+    EXPECT_EQ(f.write("c:new.txt", "made"), 0);
+    EXPECT_EQ(f.folder.read("new.txt"), "made");
+    EXPECT_EQ(f.dos.rename_file("NEW.TXT", "NOTES.TXT").error, access_denied);
+
+    // A link that leads out of the folder is not followed, and a file with a
+    // second name elsewhere is not written.
+    fs::create_symlink(outside / "VICTIM.TXT", f.folder / "LINK.TXT");
+    fs::create_hard_link(outside / "VICTIM.TXT", f.folder / "HARD.TXT");
+    for (const char* name : {"LINK.TXT", "HARD.TXT"}) {
+        EXPECT_EQ(f.write(name, "x"), access_denied) << name;
+        EXPECT_EQ(f.write(name, "x", false), access_denied) << name;
+    }
+    EXPECT_EQ(outside.read("VICTIM.TXT"), "victim");
+}
+
+TEST(DosNames, WorkingFolderNames) {
+    struct Case {
+        const char* name;
+        const char* file;  // nullptr: not a DOS name of the working folder
+    } cases[] = {
+        {"A", "A"},           {"README.TXT", "README.TXT"}, {"c:x.y", "x.y"},  {"NAME.$$$", "NAME.$$$"},
+        {"A.", "A"},          {"~$!#%&'().{}@", nullptr},   {"~$!#%&'(", "~$!#%&'("}, {"12345678.123", "12345678.123"},
+        {"123456789", nullptr}, {"A.B.C", nullptr},          {".TXT", nullptr}, {"A:X", nullptr},
+        {"C:", nullptr},      {"LPT1", nullptr},            {"COM3.TXT", nullptr}, {"a\\b", nullptr},
+        {"a/b", nullptr},     {"a\x01", nullptr},           {"\xC4.TXT", nullptr},
+    };
+    for (auto c : cases) {
+        auto got = working_folder_name(c.name);
+        if (c.file) EXPECT_EQ(got, std::optional<std::string>(c.file)) << c.name;
+        else EXPECT_EQ(got, std::nullopt) << c.name;
+    }
+    EXPECT_EQ(printer_of("lpt2:"), 2);
+    EXPECT_EQ(printer_of("PRN"), 1);
+    EXPECT_EQ(printer_of("LPT3"), 0);
+}
+
+}  // namespace
+}  // namespace folivex

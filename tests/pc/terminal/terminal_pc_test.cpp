@@ -1,0 +1,225 @@
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "document/carried_document.hpp"
+#include "frame/command_loop.hpp"
+#include "run/headless_run.hpp"
+#include "pc/terminal/terminal_pc.hpp"
+#include "pc/terminal/terminal_session.hpp"
+#include "pc/cpu/test_programs.hpp"
+#include "pc/terminal/terminal_model.hpp"
+#include "run/terminal_run.hpp"
+
+namespace folivex {
+namespace {
+
+using testing::TerminalModel;
+using testing::xterm_capabilities;
+
+// Pipes for the keys and the signals, a file for what the terminal is sent.
+struct FakeTerminal {
+    int keys[2] = {-1, -1};
+    int signals[2] = {-1, -1};
+    std::filesystem::path screen_file;
+    int screen = -1;
+
+    FakeTerminal() {
+        EXPECT_EQ(::pipe(keys), 0);
+        EXPECT_EQ(::pipe(signals), 0);
+        screen_file = std::filesystem::temp_directory_path() /
+                      ("folivex_terminal_pc_" + std::to_string(::getpid()));
+        screen = ::open(screen_file.c_str(), O_RDWR | O_CREAT | O_TRUNC, 0600);
+    }
+    ~FakeTerminal() {
+        for (int fd : {keys[0], keys[1], signals[0], signals[1], screen})
+            if (fd >= 0) ::close(fd);
+        std::filesystem::remove(screen_file);
+    }
+    TerminalConnection connection() const { return {keys[0], screen, signals[0]}; }
+    void type(const std::string& bytes) {
+        ASSERT_EQ(::write(keys[1], bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size()));
+    }
+    void hang_up() {
+        ::close(keys[1]);
+        keys[1] = -1;
+    }
+    void signal(char byte) { ASSERT_EQ(::write(signals[1], &byte, 1), 1); }
+    std::string sent() const {
+        std::ifstream in(screen_file, std::ios::binary);
+        std::stringstream s;
+        s << in.rdbuf();
+        return s.str();
+    }
+};
+
+struct TerminalRun {
+    std::unique_ptr<TerminalPc> pc;
+    bool stopped = false;
+};
+
+TerminalRun run_on(FakeTerminal& t, std::uint8_t mode = 3,
+                   TerminalColours colours = TerminalColours::sixteen) {
+    TerminalRun run;
+    run.pc = std::make_unique<TerminalPc>(t.connection(), mode, xterm_capabilities(colours),
+                                          TerminalSize{25, 80});
+    Viewer viewer(*run.pc, carried_package());
+    try {
+        start_viewer(viewer);
+    } catch (const MachineStopped&) {
+        run.stopped = true;
+    }
+    run.pc->finish();
+    return run;
+}
+
+HeadlessRun play(const std::string& script, std::uint8_t mode = 3) {
+    auto keys = parse_key_script(script);
+    EXPECT_TRUE(keys) << keys.error;
+    return run_headless(carried_package(), *keys.value, mode);
+}
+
+// The terminal back end and the virtual PC fed the same keys hold the same
+// screen, and the terminal was sent exactly that screen.
+TEST(TerminalPc, ShowsWhatPlayShowsForTheSameKeys) {
+    std::string down_20, down_20_script;
+    for (int i = 0; i < 20; ++i) {
+        down_20 += "\x1b[B";
+        down_20_script += "Down ";
+    }
+    struct Case {
+        std::string bytes;
+        std::string script;
+        bool ends;  // with Esc; otherwise the terminal hangs up after the keys
+    } cases[] = {
+        {"\x1b[6~\x1b[B", "PgDn Down", false},
+        {"\x1b[6~\x1b[B\x1b", "PgDn Down Esc", true},  // the Esc is settled by its delay
+        {"\x1b[6~\x1b[6~\x1b[5~\x1bOB", "PgDn PgDn PgUp Down", false},
+        {down_20 + "\x1b", down_20_script + "Esc", true},  // more than the BIOS buffer holds
+        {"\x1b[C\x1b[C\x1b[D\x1bOP", "Right Right Left F1", false},
+        {"\x1bs\x13\x1b", "Alt+S Ctrl+S Esc", true},
+        {"sS\x1b[6~", "\"sS\" PgDn", false},
+    };
+    for (const auto& c : cases) {
+        FakeTerminal t;
+        t.type(c.bytes);
+        if (!c.ends) t.hang_up();
+        TerminalRun run = run_on(t);
+        HeadlessRun expected = play(c.script);
+        EXPECT_EQ(run.stopped, !c.ends) << c.script;
+        EXPECT_EQ(run.pc->video_memory(), expected.pc->video_memory()) << c.script;
+        EXPECT_EQ(run.pc->cursor(), expected.pc->cursor()) << c.script;
+
+        TerminalModel model(25, 80);
+        model.feed(t.sent());
+        EXPECT_EQ(model.not_understood(), 0);
+        for (int r = 0; r < 25; ++r)
+            for (int col = 0; col < 80; ++col)
+                testing::expect_shows(model.at(r, col), run.pc->character_at(r, col),
+                                      run.pc->attribute_at(r, col), TerminalColours::sixteen,
+                                      false, c.script + " at " + std::to_string(r) + "," +
+                                                 std::to_string(col));
+        EXPECT_EQ(model.cursor_row(), run.pc->cursor().row);
+        EXPECT_EQ(model.cursor_column(), run.pc->cursor().column);
+        if (::testing::Test::HasFailure()) return;
+    }
+}
+
+TEST(TerminalPc, StopsTheMachineOnAStopSignalOrAHangUp) {
+    {
+        FakeTerminal t;
+        t.type("\x1b[6~");
+        t.signal(stop_signal_byte);
+        EXPECT_TRUE(run_on(t).stopped);
+    }
+    {
+        FakeTerminal t;
+        t.hang_up();
+        TerminalRun run = run_on(t);
+        EXPECT_TRUE(run.stopped);
+        // The first screen was drawn and sent before the key read found the
+        // terminal gone.
+        TerminalModel model(25, 80);
+        model.feed(t.sent());
+        EXPECT_NE(model.glyph_row(24).find("Row=0001,Col=001"), std::string::npos);
+    }
+}
+
+TEST(TerminalPc, ARefusedModePrintsTheRefusalAsItIs) {
+    FakeTerminal t;
+    TerminalRun run = run_on(t, refused_video_mode);
+    EXPECT_FALSE(run.stopped);
+    EXPECT_EQ(t.sent(), "\aWrong video mode, cannot display text\r\n");
+    EXPECT_EQ(run.pc->return_code(), 0);
+}
+
+TEST(TerminalPc, ChoosesTheVideoModeFromTheTerminal) {
+    struct Case {
+        bool usable;
+        int rows, columns;
+        TerminalColours colours;
+        std::uint8_t mode;
+    } cases[] = {
+        {true, 25, 80, TerminalColours::sixteen, 3},
+        {true, 50, 200, TerminalColours::direct, 3},
+        {true, 25, 80, TerminalColours::eight, 3},
+        {true, 25, 80, TerminalColours::none, 7},
+        {true, 24, 80, TerminalColours::sixteen, refused_video_mode},
+        {true, 25, 79, TerminalColours::none, refused_video_mode},
+        {true, 20, 40, TerminalColours::sixteen, refused_video_mode},
+        {false, 25, 80, TerminalColours::sixteen, refused_video_mode},
+    };
+    for (auto c : cases)
+        EXPECT_EQ(terminal_video_mode(c.usable, c.rows, c.columns, c.colours), c.mode)
+            << c.rows << 'x' << c.columns;
+}
+
+// The 8086 engine writes video memory with plain stores, which no service
+// call reports: the terminal shows them all the same, as it compares video
+// memory with what it has sent whenever the program waits.
+TEST(TerminalPc, ShowsWhatTheCpuStoresIntoVideoMemory) {
+    FakeTerminal t;
+    t.type("x");
+    TerminalPc pc(t.connection(), 3, xterm_capabilities(), {25, 80});
+    TerminalRunEnd end = run_in_terminal(pc, ExecutableImage{test_program_bytes("direct_then_key")});
+    pc.finish();
+    EXPECT_EQ(end.kind, TerminalRunEnd::Kind::ended) << end.message;
+    EXPECT_EQ(pc.return_code(), 0);
+    TerminalModel model(25, 80);
+    model.feed(t.sent());
+    EXPECT_EQ(model.not_understood(), 0);
+    testing::expect_shows(model.at(0, 0), 'H', 0x4E, TerminalColours::sixteen, false, "0,0");
+    testing::expect_shows(model.at(0, 1), 'I', 0x4E, TerminalColours::sixteen, false, "0,1");
+    testing::expect_shows(model.at(0, 2), ' ', 0x07, TerminalColours::sixteen, false, "0,2");
+}
+
+// A clock of the test's own, so that the run does not depend on the time
+// of day: ten in the morning, and each look moves it on by 5 ms.
+struct SteppingTime : HostTime {
+    Microseconds now = 0;
+    Microseconds monotonic() override { return now += 5'000; }
+    Microseconds since_local_midnight() override { return 10 * 3'600'000'000ull; }
+};
+
+// A tick read that repeats the last one, with nothing done between, waits
+// for the count to change rather than giving the same count again.
+TEST(TerminalPc, ARepeatedTickReadWaitsForTheNextTick) {
+    FakeTerminal t;
+    SteppingTime time;
+    TerminalPc pc(t.connection(), 3, xterm_capabilities(), {25, 80}, time);
+    std::uint32_t first = pc.tick_count();
+    std::uint32_t second = pc.tick_count();
+    std::uint32_t third = pc.tick_count();
+    EXPECT_EQ(first, 655'434u);  // 36,000 seconds of 1,193,182 / 65,536 ticks a second
+    EXPECT_EQ(second, first + 1);
+    EXPECT_EQ(third, second + 1);
+}
+
+}  // namespace
+}  // namespace folivex
