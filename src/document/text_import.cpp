@@ -13,45 +13,54 @@ namespace {
 constexpr std::uint8_t TAB = 0x09;
 constexpr std::size_t tab_stop = 8;
 
-// The code points of well-formed UTF-8 (shortest forms, no surrogates, at
-// most U+10FFFF), or nothing.
-std::optional<std::vector<char32_t>> decode_utf8(std::span<const std::uint8_t> bytes) {
-    std::vector<char32_t> out;
-    out.reserve(bytes.size());
-    std::size_t i = 0;
-    while (i < bytes.size()) {
-        std::uint8_t lead = bytes[i];
-        std::size_t length;
-        char32_t c;
-        if (lead < 0x80) {
-            out.push_back(lead);
+// The code point of the well-formed UTF-8 sequence at `i` (shortest form,
+// no surrogate, at most U+10FFFF) and its length; length 0 where the bytes
+// there are not one.
+struct Decoded {
+    char32_t code_point;
+    std::size_t length;
+};
+
+Decoded decode_one(std::span<const std::uint8_t> bytes, std::size_t i) {
+    std::uint8_t lead = bytes[i];
+    if (lead < 0x80) return {lead, 1};
+    std::size_t length;
+    char32_t c;
+    if (lead >= 0xC2 && lead <= 0xDF) {
+        length = 2;
+        c = lead & 0x1F;
+    } else if (lead >= 0xE0 && lead <= 0xEF) {
+        length = 3;
+        c = lead & 0x0F;
+    } else if (lead >= 0xF0 && lead <= 0xF4) {
+        length = 4;
+        c = lead & 0x07;
+    } else {
+        return {0, 0};
+    }
+    if (bytes.size() - i < length) return {0, 0};
+    for (std::size_t k = 1; k < length; ++k) {
+        std::uint8_t next = bytes[i + k];
+        if ((next & 0xC0) != 0x80) return {0, 0};
+        c = c << 6 | (next & 0x3F);
+    }
+    if ((length == 3 && c < 0x800) || (length == 4 && c < 0x10000) || c > 0x10FFFF ||
+        (c >= 0xD800 && c <= 0xDFFF))
+        return {0, 0};
+    return {c, length};
+}
+
+bool well_formed_utf8(std::span<const std::uint8_t> bytes) {
+    for (std::size_t i = 0; i < bytes.size();) {
+        if (bytes[i] < 0x80) {
             ++i;
             continue;
-        } else if (lead >= 0xC2 && lead <= 0xDF) {
-            length = 2;
-            c = lead & 0x1F;
-        } else if (lead >= 0xE0 && lead <= 0xEF) {
-            length = 3;
-            c = lead & 0x0F;
-        } else if (lead >= 0xF0 && lead <= 0xF4) {
-            length = 4;
-            c = lead & 0x07;
-        } else {
-            return std::nullopt;
         }
-        if (bytes.size() - i < length) return std::nullopt;
-        for (std::size_t k = 1; k < length; ++k) {
-            std::uint8_t next = bytes[i + k];
-            if ((next & 0xC0) != 0x80) return std::nullopt;
-            c = c << 6 | (next & 0x3F);
-        }
-        if ((length == 3 && c < 0x800) || (length == 4 && c < 0x10000) || c > 0x10FFFF ||
-            (c >= 0xD800 && c <= 0xDFFF))
-            return std::nullopt;
-        out.push_back(c);
+        std::size_t length = decode_one(bytes, i).length;
+        if (length == 0) return false;
         i += length;
     }
-    return out;
+    return true;
 }
 
 std::string describe(char32_t c) {
@@ -70,12 +79,6 @@ bool is_hex_digit(std::uint8_t b) {
     return (b >= '0' && b <= '9') || (b >= 'A' && b <= 'F') || (b >= 'a' && b <= 'f');
 }
 
-// One line of code page 437 bytes, without its line end; `tab` marks the
-// bytes that were tab characters in the given text.
-struct Line {
-    std::vector<std::uint8_t> bytes;
-    std::vector<bool> tab;
-};
 
 // How many bytes the markup escape at i takes and how many columns it
 // draws, as the line renderer reads it at column offset 0. Text that
@@ -115,89 +118,110 @@ Escape read_escape(const std::vector<std::uint8_t>& line, std::size_t i) {
     return {end - i, 0};
 }
 
-// Replaces each tab by spaces to the next 8-column stop. With markup, the
-// columns are those the renderer draws.
-void expand_tabs(const Line& line, bool markup, std::vector<std::uint8_t>& out) {
+// Replaces each tab by spaces to the next 8-column stop: `line` is code
+// page 437 bytes without the line end, `tabs` the places in it that were tab
+// characters (09h is also the glyph of U+25CB). With markup, the columns are
+// those the renderer draws.
+void expand_tabs(const std::vector<std::uint8_t>& line, const std::vector<std::size_t>& tabs,
+                 bool markup, std::vector<std::uint8_t>& out) {
     std::size_t column = 0;
     std::size_t i = 0;
-    while (i < line.bytes.size()) {
-        if (line.tab[i]) {
+    auto next_tab = tabs.begin();
+    while (i < line.size()) {
+        // A tab inside an escape's text passes through with it.
+        while (next_tab != tabs.end() && *next_tab < i) ++next_tab;
+        if (next_tab != tabs.end() && *next_tab == i) {
             std::size_t spaces = tab_stop - column % tab_stop;
             out.insert(out.end(), spaces, ' ');
             column += spaces;
             ++i;
-        } else if (markup && line.bytes[i] == '~') {
-            Escape escape = read_escape(line.bytes, i);
-            out.insert(out.end(), line.bytes.begin() + static_cast<std::ptrdiff_t>(i),
-                       line.bytes.begin() + static_cast<std::ptrdiff_t>(i + escape.bytes));
+            ++next_tab;
+        } else if (markup && line[i] == '~') {
+            Escape escape = read_escape(line, i);
+            out.insert(out.end(), line.begin() + static_cast<std::ptrdiff_t>(i),
+                       line.begin() + static_cast<std::ptrdiff_t>(i + escape.bytes));
             column += escape.columns;
             i += escape.bytes;
         } else {
-            out.push_back(line.bytes[i]);
+            out.push_back(line[i]);
             ++column;
             ++i;
         }
     }
-    out.push_back(CR);
-    out.push_back(LF);
+}
+
+using Imported = Checked<std::vector<std::uint8_t>>;
+
+// The text converted with its bytes taken as UTF-8 or as code page 437.
+// Taken as UTF-8, nothing when they are not well-formed: found on the way,
+// or, before a refusal, in the rest of the text.
+std::optional<Imported> convert(std::span<const std::uint8_t> bytes, bool from_utf8, bool markup) {
+    std::size_t i = 0;
+    if (from_utf8 && bytes.size() >= 3 && bytes[0] == 0xEF && bytes[1] == 0xBB && bytes[2] == 0xBF)
+        i = 3;  // the byte-order mark
+
+    // Each line goes straight into `out`; one with tabs is taken out again
+    // and expanded.
+    std::vector<std::uint8_t> out;
+    out.reserve(bytes.size() + bytes.size() / 8);
+    std::vector<std::size_t> tabs;
+    std::vector<std::uint8_t> line;
+    std::size_t line_start = 0;
+    std::size_t line_number = 1;
+    auto end_line = [&] {
+        if (!tabs.empty()) {
+            line.assign(out.begin() + static_cast<std::ptrdiff_t>(line_start), out.end());
+            out.resize(line_start);
+            expand_tabs(line, tabs, markup, out);
+            tabs.clear();
+        }
+        out.push_back(CR);
+        out.push_back(LF);
+        line_start = out.size();
+    };
+    auto refuse = [&](std::size_t column, const std::string& why) -> std::optional<Imported> {
+        if (from_utf8 && !well_formed_utf8(bytes.subspan(i))) return std::nullopt;
+        return Imported::failure(at(line_number, column) + why);
+    };
+    while (i < bytes.size()) {
+        Decoded d = from_utf8 && bytes[i] >= 0x80 ? decode_one(bytes, i) : Decoded{bytes[i], 1};
+        if (d.length == 0) return std::nullopt;
+        char32_t c = d.code_point;
+        std::size_t column = out.size() - line_start + 1;
+        if (c == LF || (c == CR && i + 1 < bytes.size() && bytes[i + 1] == LF)) {
+            i += c == CR ? 2 : 1;
+            end_line();
+            ++line_number;
+            continue;
+        }
+        i += d.length;
+        if (c == CR) return refuse(column, "a CR that does not end a line");
+        std::uint8_t byte = static_cast<std::uint8_t>(c);
+        if (from_utf8 && c >= 0x80) {
+            auto mapped = code_page_437_byte(c);
+            if (!mapped) return refuse(column, describe(c) + " has no glyph in code page 437");
+            if (*mapped == CR || *mapped == LF)
+                return refuse(column, describe(c) + " is the glyph of a line-end byte, which a line cannot hold");
+            byte = *mapped;
+        }
+        if (c == TAB) tabs.push_back(out.size() - line_start);
+        out.push_back(byte);
+    }
+    if (out.size() > line_start) end_line();
+    return Imported{std::move(out), {}};
 }
 
 }  // namespace
 
 Checked<std::vector<std::uint8_t>> import_text(std::span<const std::uint8_t> bytes,
                                                const ImportOptions& options) {
-    using Result = Checked<std::vector<std::uint8_t>>;
     if (auto zero = std::find(bytes.begin(), bytes.end(), 0); zero != bytes.end()) {
         std::size_t line = 1 + static_cast<std::size_t>(std::count(bytes.begin(), zero, LF));
-        return Result::failure("not a text: line " + std::to_string(line) + " holds a zero byte");
+        return Imported::failure("not a text: line " + std::to_string(line) + " holds a zero byte");
     }
-
-    std::vector<char32_t> code_points;
-    bool from_utf8 = false;
-    if (!options.code_page_437) {
-        if (auto decoded = decode_utf8(bytes)) {
-            code_points = std::move(*decoded);
-            from_utf8 = true;
-            if (!code_points.empty() && code_points.front() == 0xFEFF)
-                code_points.erase(code_points.begin());
-        }
-    }
-    if (!from_utf8) code_points.assign(bytes.begin(), bytes.end());
-
-    std::vector<std::uint8_t> out;
-    out.reserve(bytes.size() + bytes.size() / 8);
-    Line line;
-    std::size_t line_number = 1;
-    for (std::size_t i = 0; i < code_points.size(); ++i) {
-        char32_t c = code_points[i];
-        std::size_t column = line.bytes.size() + 1;
-        if (c == LF || (c == CR && i + 1 < code_points.size() && code_points[i + 1] == LF)) {
-            if (c == CR) ++i;
-            expand_tabs(line, options.markup, out);
-            line = {};
-            ++line_number;
-            continue;
-        }
-        if (c == CR)
-            return Result::failure(at(line_number, column) + "a CR that does not end a line");
-        std::uint8_t byte;
-        if (from_utf8) {
-            auto mapped = code_page_437_byte(c);
-            if (!mapped)
-                return Result::failure(at(line_number, column) + describe(c) +
-                                       " has no glyph in code page 437");
-            if (*mapped == CR || *mapped == LF)
-                return Result::failure(at(line_number, column) + describe(c) +
-                                       " is the glyph of a line-end byte, which a line cannot hold");
-            byte = *mapped;
-        } else {
-            byte = static_cast<std::uint8_t>(c);
-        }
-        line.bytes.push_back(byte);
-        line.tab.push_back(c == TAB);
-    }
-    if (!line.bytes.empty()) expand_tabs(line, options.markup, out);
-    return {std::move(out), {}};
+    if (!options.code_page_437)
+        if (auto utf8 = convert(bytes, true, options.markup)) return std::move(*utf8);
+    return std::move(*convert(bytes, false, options.markup));
 }
 
 Checked<std::string> import_title(std::string_view title) {
@@ -205,8 +229,11 @@ Checked<std::string> import_title(std::string_view title) {
     std::span<const std::uint8_t> bytes(reinterpret_cast<const std::uint8_t*>(title.data()),
                                         title.size());
     std::string out;
-    if (auto decoded = decode_utf8(bytes)) {
-        for (char32_t c : *decoded) {
+    if (well_formed_utf8(bytes)) {
+        for (std::size_t i = 0; i < bytes.size();) {
+            Decoded d = decode_one(bytes, i);
+            i += d.length;
+            char32_t c = d.code_point;
             auto mapped = code_page_437_byte(c);
             if (!mapped) return Result::failure("the title's " + describe(c) +
                                                 " has no glyph in code page 437");
