@@ -1,8 +1,11 @@
 #include "document/document_file.hpp"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 
 #include "document/image.hpp"
 #include "document/text_import.hpp"
@@ -49,18 +52,33 @@ Checked<DocumentPackage> package_text(std::span<const std::uint8_t> bytes, const
 
 Checked<std::vector<std::uint8_t>> read_whole_file(const std::string& path) {
     using Result = Checked<std::vector<std::uint8_t>>;
-    std::error_code ec;
-    if (std::filesystem::is_directory(path, ec)) return Result::failure(path + " is a folder");
-    auto size = std::filesystem::file_size(path, ec);
-    if (!ec && size > largest_input)
+    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return Result::failure("cannot open " + path);
+    struct Close {
+        int fd;
+        ~Close() { ::close(fd); }
+    } close{fd};
+    struct stat about {};
+    if (::fstat(fd, &about) != 0) return Result::failure("cannot read " + path);
+    if (S_ISDIR(about.st_mode)) return Result::failure(path + " is a folder");
+    auto size = static_cast<std::uintmax_t>(about.st_size);
+    if (S_ISREG(about.st_mode) && size > largest_input)
         return Result::failure(path + " is too large: " + std::to_string(size) +
                                " bytes; a document's text holds at most " +
                                std::to_string(package_limit - text_address - 4) + " bytes");
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return Result::failure("cannot open " + path);
-    std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)),
-                                    std::istreambuf_iterator<char>());
-    if (in.bad()) return Result::failure("cannot read " + path);
+    // A regular file in one read (and one more that finds its end); what
+    // has no size, in pieces.
+    std::vector<std::uint8_t> bytes(S_ISREG(about.st_mode) ? size + 1 : 65536);
+    std::size_t filled = 0;
+    for (;;) {
+        if (filled == bytes.size()) bytes.resize(bytes.size() * 2);
+        ssize_t n = ::read(fd, bytes.data() + filled, bytes.size() - filled);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) return Result::failure("cannot read " + path);
+        if (n == 0) break;
+        filled += static_cast<std::size_t>(n);
+    }
+    bytes.resize(filled);
     return {std::move(bytes), {}};
 }
 

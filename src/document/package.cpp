@@ -9,6 +9,7 @@ namespace {
 std::optional<std::string> check_line_ends(std::span<const std::uint8_t> text) {
     if (text.empty()) return "the text is empty";
     for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] > CR) continue;  // the bulk of a text: above both
         if (text[i] == CR && (i + 1 == text.size() || text[i + 1] != LF))
             return "a CR without its LF at byte " + std::to_string(i);
         if (text[i] == LF && (i == 0 || text[i - 1] != CR))

@@ -184,6 +184,18 @@ std::optional<Imported> convert(std::span<const std::uint8_t> bytes, bool from_u
         return Imported::failure(at(line_number, column) + why);
     };
     while (i < bytes.size()) {
+        // Printable ASCII, the bulk of most texts, is copied as it stands.
+        std::size_t plain = i;
+        while (plain < bytes.size() && bytes[plain] >= 0x20 && bytes[plain] < 0x7F) ++plain;
+        if (plain > i) {
+            std::size_t old_size = out.size();
+            out.resize(old_size + (plain - i));
+            std::copy(bytes.begin() + static_cast<std::ptrdiff_t>(i),
+                      bytes.begin() + static_cast<std::ptrdiff_t>(plain),
+                      out.begin() + static_cast<std::ptrdiff_t>(old_size));
+            i = plain;
+            if (i == bytes.size()) break;
+        }
         Decoded d = from_utf8 && bytes[i] >= 0x80 ? decode_one(bytes, i) : Decoded{bytes[i], 1};
         if (d.length == 0) return std::nullopt;
         char32_t c = d.code_point;
