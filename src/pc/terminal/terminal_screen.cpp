@@ -79,10 +79,6 @@ TerminalScreen::TerminalScreen(TerminalCapabilities caps, bool monochrome, int t
       corner_scrolls_(caps_.wraps_at_last_column() && caps_.rmam.empty()),
       shadow_(rows * columns) {
     region_bottom_ = terminal_rows - 1;
-    for (int c = 0; c < 16; ++c) {
-        foreground_strings_.push_back(colour_string(true, static_cast<std::uint8_t>(c)));
-        background_strings_.push_back(colour_string(false, static_cast<std::uint8_t>(c)));
-    }
     // sgr0 as ESC [ m or ESC [ 0 m among character set resets (SI, ESC ( B).
     std::string rest = caps_.sgr0;
     for (const char* plain : {"\x1b[0m", "\x1b[m"})
@@ -139,12 +135,29 @@ Look TerminalScreen::look_of(std::uint8_t character, std::uint8_t attribute,
     return normalised(l);
 }
 
-std::string TerminalScreen::colour_string(bool foreground, std::uint8_t colour) const {
+const std::string& TerminalScreen::filled(const std::string& capability, int first, int second) const {
+    auto [at, added] = filled_.try_emplace(Filled{&capability, first, second});
+    if (added) at->second = with_parameters(capability, first, second);
+    return at->second;
+}
+
+std::size_t TerminalScreen::FilledHash::operator()(const Filled& f) const {
+    return std::hash<const void*>()(f.capability) ^ static_cast<std::size_t>(f.first) * 0x9E3779B97F4A7C15u ^
+           static_cast<std::size_t>(f.second) << 20;
+}
+
+const std::string& TerminalScreen::colour_string(bool foreground, std::uint8_t colour) const {
+    auto& known = (foreground ? foreground_strings_ : background_strings_)[colour];
+    if (!known) known = make_colour_string(foreground, colour);
+    return *known;
+}
+
+std::string TerminalScreen::make_colour_string(bool foreground, std::uint8_t colour) const {
     const std::string& set = foreground ? caps_.setaf : caps_.setab;
     switch (caps_.colours) {
     case TerminalColours::none: return {};
-    case TerminalColours::eight: return with_parameters(set, ansi_colour(colour & 0x07));
-    case TerminalColours::sixteen: return with_parameters(set, ansi_colour(colour));
+    case TerminalColours::eight: return filled(set, ansi_colour(colour & 0x07));
+    case TerminalColours::sixteen: return filled(set, ansi_colour(colour));
     case TerminalColours::direct: {
         std::uint32_t rgb = vga_palette[colour];
         char s[32];
@@ -187,9 +200,9 @@ void TerminalScreen::set_pen(const Look& want, const Look* next) {
     if (want.underline && !pen_.underline) changes += caps_.smul;
     if (want.reverse && !pen_.reverse) changes += caps_.rev;
     if (want.foreground < 16 && want.foreground != pen_.foreground)
-        changes += foreground_strings_[want.foreground];
+        changes += colour_string(true, want.foreground);
     if (want.background < 16 && want.background != pen_.background)
-        changes += background_strings_[want.background];
+        changes += colour_string(false, want.background);
     pen_.bold = pen_.bold || want.bold;
     pen_.underline = pen_.underline || want.underline;
     pen_.reverse = pen_.reverse || want.reverse;
@@ -199,7 +212,7 @@ void TerminalScreen::set_pen(const Look& want, const Look* next) {
     // anyway, those the next cell wants are set in the same sequence.
     if (want.blank() && !changes.empty() && next && !next->underline && !next->reverse) {
         if (next->foreground < 16 && next->foreground != pen_.foreground) {
-            changes += foreground_strings_[next->foreground];
+            changes += colour_string(true, next->foreground);
             pen_.foreground = next->foreground;
         }
         if (next->bold && !pen_.bold) {
@@ -226,16 +239,16 @@ bool TerminalScreen::erasable(const Look& l) const {
 
 std::string TerminalScreen::move_string(int row, int column) const {
     if (row == cursor_row_ && column == cursor_column_) return {};
-    std::string best = with_parameters(caps_.cup, row, column);
+    std::string best = filled(caps_.cup, row, column);
     auto consider = [&](const std::string& s) {
         if (!s.empty() && s.size() < best.size()) best = s;
     };
     // Within the row, from `from`.
     auto across = [&](int from) {
         if (column == 0) return caps_.cr;
-        std::string s = with_parameters(caps_.hpa, column);
+        std::string s = filled(caps_.hpa, column);
         if (column > from) {
-            std::string right = with_parameters(caps_.cuf, column - from);
+            std::string right = filled(caps_.cuf, column - from);
             if (s.empty() || (!right.empty() && right.size() < s.size())) s = right;
         }
         return s;
@@ -278,7 +291,7 @@ void TerminalScreen::passed_last_column() {
 
 std::string TerminalScreen::repeat_tail(int count) const {
     if (!repeats_) return {};
-    return with_parameters(caps_.rep, 'x', count).substr(1);
+    return filled(caps_.rep, 'x', count).substr(1);
 }
 
 // Cells.
@@ -324,7 +337,7 @@ void TerminalScreen::erase(int row, int column, int count, const Look& l, bool t
                            const Look* next) {
     move_to(row, column);
     set_pen(l, next);
-    out_ += to_line_end ? caps_.el : with_parameters(caps_.ech, count);
+    out_ += to_line_end ? caps_.el : filled(caps_.ech, count);
     for (int c = column; c < column + count; ++c) shadow(row, c) = l;
 }
 
@@ -443,7 +456,7 @@ void TerminalScreen::draw_row(int row, const Look* want) {
         int count = end - c;
         if (erasable(want[c]) && !caps_.ech.empty()) {
             // About what the move on afterwards costs.
-            std::size_t erase_bytes = with_parameters(caps_.ech, count).size() + 4;
+            std::size_t erase_bytes = filled(caps_.ech, count).size() + 4;
             if (erase_bytes < static_cast<std::size_t>(count)) {
                 erase(row, c, count, want[c], false, next(end));
                 c = end;
@@ -512,7 +525,7 @@ void TerminalScreen::clear(const std::vector<Look>& want) {
 }
 
 void TerminalScreen::set_region(int top, int bottom) {
-    out_ += with_parameters(caps_.csr, top, bottom);
+    out_ += filled(caps_.csr, top, bottom);
     region_top_ = top;
     region_bottom_ = bottom;
     cursor_row_ = cursor_column_ = -1;  // setting the region moves the cursor
@@ -556,14 +569,14 @@ void TerminalScreen::replay(const Scroll& s) {
     if (region_top_ != top || region_bottom_ != bottom) set_region(top, bottom);
     move_to(s.up ? bottom : top, 0);
     if (s.lines > 1 && !many.empty()) {
-        out_ += with_parameters(many, s.lines);
+        out_ += filled(many, s.lines);
         cursor_row_ = cursor_column_ = -1;
     } else if (!one.empty()) {
         // A line feed at the foot and a reverse index at the head of the
         // region leave the cursor where it stood.
         for (int i = 0; i < s.lines; ++i) out_ += one;
     } else {
-        out_ += with_parameters(many, s.lines);
+        out_ += filled(many, s.lines);
         cursor_row_ = cursor_column_ = -1;
     }
 

@@ -14,8 +14,10 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "frame/platform.hpp"
@@ -127,7 +129,21 @@ private:
     bool pen_draws(const Look&) const;
     // Whether an erase fills a cell to look like this.
     bool erasable(const Look&) const;
-    std::string colour_string(bool foreground, std::uint8_t colour) const;
+    // A colour's string, made on first use.
+    const std::string& colour_string(bool foreground, std::uint8_t colour) const;
+    std::string make_colour_string(bool foreground, std::uint8_t colour) const;
+    // A parameterised capability of caps_ filled in, remembered: tiparm
+    // reads the format anew on every call, and most of a screen's bytes
+    // came from it.
+    const std::string& filled(const std::string& capability, int first, int second = 0) const;
+    struct Filled {
+        const std::string* capability;
+        int first, second;
+        friend bool operator==(const Filled&, const Filled&) = default;
+    };
+    struct FilledHash {
+        std::size_t operator()(const Filled&) const;
+    };
 
     TerminalCapabilities caps_;
     bool monochrome_;
@@ -149,8 +165,9 @@ private:
     bool pen_known_ = false;
     Look pen_;
 
-    std::vector<std::string> foreground_strings_;
-    std::vector<std::string> background_strings_;
+    mutable std::array<std::optional<std::string>, 16> foreground_strings_;
+    mutable std::array<std::optional<std::string>, 16> background_strings_;
+    mutable std::unordered_map<Filled, std::string, FilledHash> filled_;
     // The normal rendition as one plain SGR sequence that merges with the
     // colours after it, where sgr0 is that and character set resets; empty
     // otherwise. Those resets are sent with every clear, and the back end
