@@ -30,13 +30,17 @@ std::span<const std::uint8_t> bytes_of(const std::string& s) {
 double convert_us(const std::string& utf8) {
     using Clock = std::chrono::steady_clock;
     double best = 1e30;
-    for (int round = 0; round < 50; ++round) {
+    for (int round = 0; round < 200; ++round) {
         auto start = Clock::now();
         auto text = import_text(bytes_of(utf8));
-        auto made = text ? make_package(*text.value, "Benchmark", 0x1F) : decltype(make_package({}, "", 0)){};
+        if (!text) {
+            std::fprintf(stderr, "the text did not convert: %s\n", text.error.c_str());
+            std::exit(1);
+        }
+        auto made = make_package(std::move(*text.value), "Benchmark", 0x1F);
         double took = std::chrono::duration<double, std::micro>(Clock::now() - start).count();
         if (!made) {
-            std::fprintf(stderr, "the text did not convert: %s%s\n", text.error.c_str(), made.error.c_str());
+            std::fprintf(stderr, "no package: %s\n", made.error.c_str());
             std::exit(1);
         }
         best = std::min(best, took);

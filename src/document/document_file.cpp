@@ -43,7 +43,7 @@ Checked<DocumentPackage> package_text(std::span<const std::uint8_t> bytes, const
     }
     auto text = import_text(bytes, {.code_page_437 = options.code_page_437});
     if (!text) return Result::failure(path + ": " + text.error);
-    auto made = make_package(*text.value, title, options.attribute);
+    auto made = make_package(std::move(*text.value), title, options.attribute);
     if (!made) return Result::failure(path + ": " + made.error);
     return made;
 }

@@ -48,17 +48,22 @@ Checked<TitleLine> centred_title(std::string_view title) {
 
 Checked<DocumentPackage> make_package(std::span<const std::uint8_t> text, std::string_view title,
                                       std::uint8_t initial_attribute) {
+    return make_package(std::vector<std::uint8_t>(text.begin(), text.end()), title, initial_attribute);
+}
+
+Checked<DocumentPackage> make_package(std::vector<std::uint8_t>&& text, std::string_view title,
+                                      std::uint8_t initial_attribute) {
     using Result = Checked<DocumentPackage>;
     if (auto why = check_line_ends(text)) return Result::failure(*why);
     auto title_line = centred_title(title);
     if (!title_line) return Result::failure(title_line.error);
 
     DocumentPackage package;
-    package.text.assign(text.begin(), text.end());
     package.line_table.push_back(0);
     for (std::size_t i = 0; i < text.size(); ++i)
         if (text[i] == LF) package.line_table.push_back(static_cast<std::uint16_t>(i + 1));
     if (auto why = check_fits(text.size(), package.line_table.size())) return Result::failure(*why);
+    package.text = std::move(text);
     package.title_line = *title_line.value;
     package.initial_attribute = initial_attribute;
     return {std::move(package), {}};
