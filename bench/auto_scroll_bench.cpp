@@ -1,6 +1,7 @@
 // The CPU time that an auto-scroll run over the whole of the largest document
 // costs on the virtual PC, at the default pace and at the fastest and slowest
-// ones, for a document of long lines and one of as many short lines as fit.
+// ones, for a document of long lines and one of as many short lines as fit
+// (not at the slowest pace: that would take a minute).
 // The run busy-waits on the tick count, which on the virtual PC moves by
 // 1/1024 tick per read, so the figure is mostly the cost of those reads; the
 // same walk done with the Down key shows what the drawing itself costs.
@@ -87,9 +88,11 @@ void report(std::size_t columns, int repeats) {
         {"auto-scroll, 1 tick a line", "Ctrl+S Ins Ins Ins wait:" + std::to_string(steps)},
         {"auto-scroll, 256 ticks a line", "Ctrl+S Del Del Del Del Del wait:" + std::to_string(256 * steps)},
     };
+    std::size_t paces = columns < 20 ? 2 : 3;
     bench::Table table({"the whole document, " + std::to_string(columns) + " columns a line", "virtual ticks",
                         "on a PC, s", "CPU, s", "us a step", "ns a tick read"});
-    for (const auto& r : runs) {
+    for (std::size_t i = 0; i < paces; ++i) {
+        const Run& r = runs[i];
         Measured m = measure(package, r.keys, repeats);
         if (m.top_line != steps) {
             std::fprintf(stderr, "%s did not reach the last page\n", r.what);

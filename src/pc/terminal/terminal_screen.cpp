@@ -76,22 +76,25 @@ TerminalScreen::TerminalScreen(TerminalCapabilities caps, bool monochrome, int t
       monochrome_(monochrome),
       terminal_rows_(terminal_rows),
       terminal_columns_(terminal_columns),
-      corner_scrolls_(caps_.wraps_at_last_column() && caps_.rmam.empty()),
+      corner_scrolls_(caps_.wraps_at_last_column() && !caps_.margins_turned_off()),
       shadow_(rows * columns) {
     region_bottom_ = terminal_rows - 1;
-    // sgr0 as ESC [ m or ESC [ 0 m among character set resets (SI, ESC ( B).
-    std::string rest = caps_.sgr0;
-    for (const char* plain : {"\x1b[0m", "\x1b[m"})
-        if (auto at = rest.find(plain); at != std::string::npos) {
-            rest.erase(at, std::strlen(plain));
-            for (const char* charset : {"\x1b(B", "\x0f"})
-                if (auto c = rest.find(charset); c != std::string::npos) rest.erase(c, std::strlen(charset));
-            if (!rest.empty()) break;
+    // sgr0 as a plain SGR (ESC [ m or ESC [ 0 m) among character set resets
+    // (SI, ESC ( B).
+    for (const char* plain : {"\x1b[0m", "\x1b[m"}) {
+        auto at = caps_.sgr0.find(plain);
+        if (at == std::string::npos) continue;
+        std::string charset = caps_.sgr0, rest;
+        charset.erase(at, std::strlen(plain));
+        rest = charset;
+        for (const char* reset : {"\x1b(B", "\x0f"})
+            if (auto k = rest.find(reset); k != std::string::npos) rest.erase(k, std::strlen(reset));
+        if (rest.empty()) {
             plain_reset_ = plain;
-            charset_reset_ = caps_.sgr0;
-            charset_reset_.erase(charset_reset_.find(plain), std::strlen(plain));
-            break;
+            charset_reset_ = charset;
         }
+        break;
+    }
     // A repeat is usable when it is the character itself and then a
     // sequence that does not depend on it, so that a glyph of any length
     // can stand before that sequence.
