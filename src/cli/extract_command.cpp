@@ -3,7 +3,7 @@
 #include <cstdio>
 
 #include "cli/command.hpp"
-#include "document/atomic_write.hpp"
+#include "document/safe_write.hpp"
 #include "document/document_file.hpp"
 #include "document/text_import.hpp"
 
@@ -41,7 +41,7 @@ int extract(const Arguments& args) {
         bytes.assign(converted.begin(), converted.end());
     }
     if (!output.empty()) {
-        if (auto why = write_file_atomically(output, bytes)) return fail(*why);
+        if (auto why = write_file_safely(output, bytes)) return fail(*why);
         return 0;
     }
     if (std::fwrite(bytes.data(), 1, bytes.size(), stdout) != bytes.size() || std::fflush(stdout))

@@ -5,7 +5,7 @@
 
 #include "cli/command.hpp"
 #include "cli/document_argument.hpp"
-#include "document/atomic_write.hpp"
+#include "document/safe_write.hpp"
 #include "document/carried_document.hpp"
 #include "document/image.hpp"
 #include "document/text_import.hpp"
@@ -83,7 +83,7 @@ int make(const Arguments& args) {
     }
     auto executable = make_executable(*package.value, notice);
     if (!executable) return fail(executable.error);
-    if (auto why = write_file_atomically(output, *executable.value)) return fail(*why);
+    if (auto why = write_file_safely(output, *executable.value)) return fail(*why);
 
     // TYPE stops at the first 1Ah; the header's length words can hold one.
     const auto& file = *executable.value;

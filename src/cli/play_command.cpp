@@ -6,7 +6,7 @@
 
 #include "cli/command.hpp"
 #include "cli/run_options.hpp"
-#include "document/atomic_write.hpp"
+#include "document/safe_write.hpp"
 #include "run/headless_run.hpp"
 
 namespace folivex::cli {
@@ -65,10 +65,10 @@ int play(const Arguments& args) {
         const auto& bytes = run.pc->printer_output(printer);
         if (bytes.empty()) continue;
         std::string name = "LPT" + std::to_string(printer) + ".PRN";
-        if (auto error = write_file_atomically(name, bytes)) return fail(*error);
+        if (auto error = write_file_safely(name, bytes)) return fail(*error);
     }
     if (!trace_file.empty())
-        if (auto error = write_file_atomically(trace_file, bytes_of(run.pc->machine().trace.text())))
+        if (auto error = write_file_safely(trace_file, bytes_of(run.pc->machine().trace.text())))
             return fail(*error);
     return run.end == HeadlessRun::End::stopped ? stopped_status : 0;
 }

@@ -9,7 +9,7 @@
 
 #include "cli/command.hpp"
 #include "cli/run_options.hpp"
-#include "document/atomic_write.hpp"
+#include "document/safe_write.hpp"
 #include "document/code_page_437.hpp"
 #include "run/picture_capture.hpp"
 #include "picture/ansi_writer.hpp"
@@ -137,7 +137,7 @@ int shot(const Arguments& args) {
     case Format::bin: bytes.assign(recorded.last.video.begin(), recorded.last.video.end()); break;
     case Format::none: break;
     }
-    if (auto error = write_file_atomically(out_path, bytes)) return fail(*error);
+    if (auto error = write_file_safely(out_path, bytes)) return fail(*error);
     return 0;
 }
 

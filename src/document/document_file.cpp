@@ -1,8 +1,12 @@
 #include "document/document_file.hpp"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 
 #include "document/image.hpp"
 #include "document/text_import.hpp"
@@ -11,13 +15,19 @@ namespace folivex {
 
 namespace {
 
-// A text in UTF-8 may take up to three bytes for a character of the code
-// page; anything much larger than that cannot be a document.
-constexpr std::uintmax_t largest_input = 4u << 20;
+// The most text a package holds: one line, whose line table takes 4 bytes.
+constexpr std::size_t largest_text = package_limit - text_address - 4;
+// The largest input that can become a document: every character of that
+// text in three bytes of UTF-8, after a byte-order mark. (A document
+// executable is smaller still.) One byte more than this is never read.
+constexpr std::size_t largest_input = 3 * largest_text + 3;
+
+std::string reason(int error) { return std::strerror(error); }
 
 // The file's name as a title: cut to 80 characters, with '?' for what the
 // code page cannot show.
 std::string title_from_name(const std::string& path) {
+    if (path == "-") return "standard input";
     std::string name = std::filesystem::path(path).filename().string();
     if (auto imported = import_title(name)) return *imported.value;
     std::string title;
@@ -47,21 +57,41 @@ Checked<DocumentPackage> package_text(std::span<const std::uint8_t> bytes, const
 
 }  // namespace
 
-Checked<std::vector<std::uint8_t>> read_whole_file(const std::string& path) {
+Checked<std::vector<std::uint8_t>> read_limited_file(const std::string& path, std::size_t largest,
+                                                     const std::string& why_limited) {
     using Result = Checked<std::vector<std::uint8_t>>;
-    std::error_code ec;
-    if (std::filesystem::is_directory(path, ec)) return Result::failure(path + " is a folder");
-    auto size = std::filesystem::file_size(path, ec);
-    if (!ec && size > largest_input)
-        return Result::failure(path + " is too large: " + std::to_string(size) +
-                               " bytes; a document's text holds at most " +
-                               std::to_string(package_limit - text_address - 4) + " bytes");
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return Result::failure("cannot open " + path);
-    std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)),
-                                    std::istreambuf_iterator<char>());
-    if (in.bad()) return Result::failure("cannot read " + path);
+    bool standard_input = path == "-";
+    std::string name = standard_input ? "the standard input" : path;
+    int fd = standard_input ? STDIN_FILENO : ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY);
+    if (fd < 0) return Result::failure("cannot open " + name + ": " + reason(errno));
+    struct stat st {};
+    if (::fstat(fd, &st) == 0 && S_ISDIR(st.st_mode)) {
+        if (!standard_input) ::close(fd);
+        return Result::failure(name + " is a folder");
+    }
+    // Whatever it is (a file, a pipe, a device without end), at most one
+    // byte more than the largest is read.
+    std::vector<std::uint8_t> bytes(largest + 1);
+    std::size_t got = 0;
+    int error = 0;
+    while (got < bytes.size()) {
+        ssize_t n = ::read(fd, bytes.data() + got, bytes.size() - got);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) error = errno;
+        if (n <= 0) break;
+        got += static_cast<std::size_t>(n);
+    }
+    if (!standard_input) ::close(fd);
+    if (error) return Result::failure("cannot read " + name + ": " + reason(error));
+    if (got > largest)
+        return Result::failure(name + " is too large: more than " + std::to_string(largest) + " bytes" + why_limited);
+    bytes.resize(got);
     return {std::move(bytes), {}};
+}
+
+Checked<std::vector<std::uint8_t>> read_whole_file(const std::string& path) {
+    return read_limited_file(path, largest_input,
+                             "; a document's text holds at most " + std::to_string(largest_text) + " bytes");
 }
 
 Checked<DocumentPackage> read_text_document(const std::string& path, const TextOptions& options) {

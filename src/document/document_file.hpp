@@ -18,8 +18,14 @@ struct TextOptions {
     bool code_page_437 = false;         // take the text as code page 437 even if it is UTF-8
 };
 
-// The whole file, or the one-line reason why it cannot be read. Files far
-// larger than any document are refused without being read.
+// The whole file ("-": the standard input), or the one-line reason why it
+// cannot be read, with the system's reason. Whatever the file is (a pipe, a
+// device without end), at most `largest` + 1 bytes are read: one more is
+// refused as too large, with `why_limited` after the limit.
+Checked<std::vector<std::uint8_t>> read_limited_file(const std::string& path, std::size_t largest,
+                                                     const std::string& why_limited = "");
+// The same with the limit of a document: the largest input that can make
+// one.
 Checked<std::vector<std::uint8_t>> read_whole_file(const std::string& path);
 
 // The package of a text file: its text imported (UTF-8 or code page 437),

@@ -46,6 +46,15 @@ bool write_all(int fd, std::span<const std::uint8_t> bytes, std::size_t& done) {
 
 bool writable(const struct stat& st) { return (st.st_mode & S_IWUSR) != 0; }
 
+// A name of blanks, or blanks before its extension, names nothing DOS could
+// create: "   " or "  .TXT".
+bool blank_name(const std::string& name) {
+    std::string last = name.substr(name.find_last_of("/\\:") + 1);
+    std::string base = last.substr(0, last.find('.'));
+    if (last.find_first_not_of(' ') == std::string::npos) return true;
+    return !base.empty() && base.find_first_not_of(' ') == std::string::npos;
+}
+
 std::string result_text(std::uint16_t error) { return "error " + std::to_string(error); }
 
 template <typename T>
@@ -77,8 +86,8 @@ DosFiles::~DosFiles() {
 
 std::optional<DosFiles::Place> DosFiles::place_of(const std::string& name) const {
     Place place;
+    if (blank_name(name)) return std::nullopt;
     if (names_ == FileNames::host) {
-        if (name.empty()) return std::nullopt;
         place.name = folder_.empty() || name.starts_with('/') ? name : folder_ + '/' + name;
         // A missing file in a folder that is there is "file not found".
         auto slash = place.name.rfind('/');
@@ -128,6 +137,7 @@ DosResult<FileHandle> DosFiles::add(Target target) {
         return h;
     }
     if (auto* opened = std::get_if<Opened>(&target)) ::close(opened->fd);
+    if (auto* careful = std::get_if<Careful>(&target)) careful->file.abandon();
     return DosResult<FileHandle>::failure(too_many_open_files);
 }
 
@@ -142,24 +152,30 @@ DosResult<FileHandle> DosFiles::open_name(const std::string& name, bool create) 
         if (!printers_.reachable(printer)) return Result::failure(access_denied);
         return add(Printer{printer, {}});
     }
+    deleted_.reset();
     auto place = place_of(name);
     if (!place) return Result::failure(path_not_found);
+    if (place->follow_links) {
+        // A host name that is not to be renamed over is written by the
+        // careful editor's rules, through a handle that acts as a device.
+        auto plan = plan_write(place->name);
+        bool careful = plan && (plan.value->through_link || plan.value->way != WritePlan::Way::replace);
+        if (careful && (place->exists || plan.value->through_link)) {
+            std::string why;
+            auto file = SafeFile::begin(place->name, why, true);
+            if (!file) return Result::failure(access_denied);
+            return add(Careful{std::move(*file), create});
+        }
+    }
     if (!place->exists) {
         if (!create) return Result::failure(static_cast<std::uint16_t>(place->missing_error));
         int fd = ::openat(place->folder.fd, place->name.c_str(),
                           O_RDWR | O_CREAT | O_EXCL | place->open_flags(), 0666);
         if (fd < 0)
             return Result::failure(errno == ENOENT || errno == ENOTDIR ? path_not_found : access_denied);
-        return add(Opened{fd, false});
+        return add(Opened{fd});
     }
-    if (place->folder_entry()) return Result::failure(access_denied);
-    if (!place->regular()) {
-        // A host device (the C++ viewer's names only): written directly.
-        if (!place->follow_links) return Result::failure(access_denied);
-        int fd = ::open(place->name.c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC);
-        if (fd < 0) return Result::failure(access_denied);
-        return add(Opened{fd, true});
-    }
+    if (place->folder_entry() || !place->regular()) return Result::failure(access_denied);
     if (!writable(place->st)) return Result::failure(access_denied);
     int fd = ::openat(place->folder.fd, place->name.c_str(), O_RDWR | place->open_flags());
     if (fd < 0) return Result::failure(access_denied);
@@ -171,7 +187,7 @@ DosResult<FileHandle> DosFiles::open_name(const std::string& name, bool create) 
         ::close(fd);
         return Result::failure(access_denied);
     }
-    return add(Opened{fd, false});
+    return add(Opened{fd});
 }
 
 DosResult<FileHandle> DosFiles::create_file(const std::string& name) { return traced_open("create_file", name, true); }
@@ -194,15 +210,18 @@ DosResult<std::uint16_t> DosFiles::write_file(FileHandle handle, std::span<const
             printer->bytes.insert(printer->bytes.end(), bytes.begin(), bytes.end());
             return static_cast<std::uint16_t>(bytes.size());
         }
+        if (auto* careful = std::get_if<Careful>(target)) {
+            std::size_t done = careful->file.write(bytes);
+            careful->written = true;
+            careful->short_write |= done != bytes.size();
+            return static_cast<std::uint16_t>(done);
+        }
         auto& opened = std::get<Opened>(*target);
         if (bytes.empty()) {
             // No bytes: a file ends where it stands.
-            if (!opened.device) {
-                off_t at = ::lseek(opened.fd, 0, SEEK_CUR);
-                if (at < 0 || ::ftruncate(opened.fd, at) != 0)
-                    return DosResult<std::uint16_t>::failure(access_denied);
-                opened.written = true;
-            }
+            off_t at = ::lseek(opened.fd, 0, SEEK_CUR);
+            if (at < 0 || ::ftruncate(opened.fd, at) != 0) return DosResult<std::uint16_t>::failure(access_denied);
+            opened.written = true;
             return std::uint16_t{0};
         }
         std::size_t done = 0;
@@ -225,6 +244,9 @@ DosResult<Done> DosFiles::close_file(FileHandle handle) {
         bool complete = false;
         if (auto* printer = std::get_if<Printer>(&target)) {
             complete = printers_.print(printer->number, printer->bytes);
+        } else if (auto* careful = std::get_if<Careful>(&target)) {
+            if (!careful->written) careful->file.abandon();
+            complete = !careful->written || (!careful->file.commit() && !careful->short_write);
         } else {
             auto& opened = std::get<Opened>(target);
             complete = ::close(opened.fd) == 0 && !opened.short_write;
@@ -245,6 +267,7 @@ DosResult<Done> DosFiles::delete_file(const std::string& name) {
         if (!place->regular() || !writable(place->st)) return DosResult<Done>::failure(access_denied);
         if (::unlinkat(place->folder.fd, place->name.c_str(), 0) != 0)
             return DosResult<Done>::failure(access_denied);
+        deleted_ = Deleted{place->name, place->st};
         return Done{};
     }();
     if (trace_.on()) trace_.record("delete_file " + ServiceTrace::quoted(name) + " -> " + result_text(result, "ok"));
@@ -254,6 +277,7 @@ DosResult<Done> DosFiles::delete_file(const std::string& name) {
 DosResult<Done> DosFiles::rename_file(const std::string& from, const std::string& to) {
     auto result = [&]() -> DosResult<Done> {
         if (printer_of(from) || printer_of(to)) return DosResult<Done>::failure(access_denied);
+        std::optional<Deleted> deleted = std::exchange(deleted_, std::nullopt);
         auto source = place_of(from);
         auto target = place_of(to);
         if (!source || !target) return DosResult<Done>::failure(path_not_found);
@@ -273,6 +297,17 @@ DosResult<Done> DosFiles::rename_file(const std::string& from, const std::string
         if (done != 0)
             return DosResult<Done>::failure(errno == ENOENT || errno == ENOTDIR ? path_not_found
                                                                                 : access_denied);
+        // The file that takes the name of the one just deleted replaces it:
+        // it gets the old one's mode and owner.
+        bool replaces = deleted && (names_ == FileNames::host ? deleted->name == target->name
+                                                              : ::strcasecmp(deleted->name.c_str(), new_name) == 0);
+        if (replaces) {
+            int fd = ::openat(target->folder.fd, new_name, O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+            if (fd >= 0) {
+                keep_mode_and_owner(fd, deleted->st);
+                ::close(fd);
+            }
+        }
         return Done{};
     }();
     if (trace_.on())
@@ -285,9 +320,8 @@ DosResult<std::uint16_t> DosFiles::device_info(FileHandle handle) {
     auto result = [&]() -> DosResult<std::uint16_t> {
         Target* target = find(handle);
         if (!target) return DosResult<std::uint16_t>::failure(invalid_handle);
-        if (std::holds_alternative<Printer>(*target)) return device_bit;
+        if (!std::holds_alternative<Opened>(*target)) return device_bit;
         auto& opened = std::get<Opened>(*target);
-        if (opened.device) return device_bit;
         // A file on drive C: (2), with bit 6 set until it is written.
         return static_cast<std::uint16_t>(0x02 | (opened.written ? 0 : 0x40));
     }();
