@@ -7,12 +7,15 @@
 // and its printers are those of the host's spooler. With --engine 8086 the
 // executable's own code runs; a run the engine stops gives its line and
 // exit status 3.
+#include <CLI/CLI.hpp>
 #include <fcntl.h>
 #include <sys/ioctl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdlib>
 #include <exception>
+#include <memory>
 
 #include "cli/command.hpp"
 #include "cli/document_argument.hpp"
@@ -45,17 +48,18 @@ struct Keyboard {
     }
 };
 
-int view(const Arguments& args) {
-    DocumentArgument document;
-    ArgumentReader reader(args);
-    while (const std::string* argument = reader.next()) {
-        const std::string& a = *argument;
-        if (document.take_option(a, reader)) {
-            if (!document.error.empty()) return fail(document.error);
-        } else if (auto error = document.take_path(a, "document")) {
-            return fail(*error);
-        }
-    }
+// Whether the standard input brings a text: a pipe or a file, not a
+// terminal or a device such as /dev/null.
+bool text_piped_in() {
+    struct stat st {};
+    return ::fstat(STDIN_FILENO, &st) == 0 && (S_ISFIFO(st.st_mode) || S_ISREG(st.st_mode) || S_ISSOCK(st.st_mode));
+}
+
+int view(DocumentArgument& document) {
+    if (auto why = document.check()) return fail(*why);
+    // As less does: a text piped in is the document, and the keys come from
+    // the terminal.
+    if (document.path.empty() && text_piped_in()) document.path = "-";
     std::optional<DocumentPackage> package;
     std::optional<ExecutableImage> image;
     if (document.engine == Engine::cpp) {
@@ -105,9 +109,13 @@ int view(const Arguments& args) {
     }
 }
 
-const bool registered = register_subcommand(
-    {"view", "view [DOCUMENT] [--title T] [--attribute HH] [--cp437] [--engine cpp|8086]", view});
-
 }  // namespace
+
+Run define_view(CLI::App& app) {
+    auto document = std::make_shared<DocumentArgument>();
+    document->note_acting_markup = true;
+    document->add_to(app, "DOCUMENT", true);
+    return [document] { return view(*document); };
+}
 
 }  // namespace folivex::cli

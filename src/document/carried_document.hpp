@@ -4,11 +4,13 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "document/package.hpp"
 #include "frame/document_package.hpp"
 
 namespace folivex {
@@ -30,5 +32,10 @@ std::vector<std::string> carried_notice_lines();
 // The package of the hint sheet under its title, in bright white on blue.
 // Made on first use and kept for the run.
 const DocumentPackage& carried_package();
+
+// The same package under another title (given as UTF-8, centred) and
+// initial attribute; the title refused when code page 437 cannot show it or
+// it is longer than 80 characters.
+Checked<DocumentPackage> carried_package_with(const std::optional<std::string>& title, std::uint8_t attribute);
 
 }  // namespace folivex

@@ -37,8 +37,10 @@ std::string title_from_name(const std::string& path) {
     return title;
 }
 
+}  // namespace
+
 Checked<DocumentPackage> package_text(std::span<const std::uint8_t> bytes, const std::string& path,
-                                      const TextOptions& options) {
+                                      const TextOptions& options, ImportReport* report) {
     using Result = Checked<DocumentPackage>;
     std::string title;
     if (options.title) {
@@ -48,14 +50,14 @@ Checked<DocumentPackage> package_text(std::span<const std::uint8_t> bytes, const
     } else {
         title = title_from_name(path);
     }
-    auto text = import_text(bytes, {.code_page_437 = options.code_page_437});
+    auto text = import_text(bytes,
+                            {.code_page_437 = options.code_page_437, .plain = options.plain, .replace = options.replace},
+                            report);
     if (!text) return Result::failure(path + ": " + text.error);
     auto made = make_package(*text.value, title, options.attribute);
     if (!made) return Result::failure(path + ": " + made.error);
     return made;
 }
-
-}  // namespace
 
 Checked<std::vector<std::uint8_t>> read_limited_file(const std::string& path, std::size_t largest,
                                                      const std::string& why_limited) {
@@ -94,11 +96,29 @@ Checked<std::vector<std::uint8_t>> read_whole_file(const std::string& path) {
                              "; a document's text holds at most " + std::to_string(largest_text) + " bytes");
 }
 
-Checked<DocumentPackage> read_text_document(const std::string& path, const TextOptions& options) {
+Checked<DocumentPackage> read_text_document(const std::string& path, const TextOptions& options,
+                                            ImportReport* report) {
     using Result = Checked<DocumentPackage>;
     auto bytes = read_whole_file(path);
     if (!bytes) return Result::failure(bytes.error);
-    return package_text(*bytes.value, path, options);
+    return package_text(*bytes.value, path, options, report);
+}
+
+std::vector<std::string> report_notes(const std::string& path, const ImportReport& report, bool with_markup) {
+    std::string name = path == "-" ? "the standard input" : path;
+    std::vector<std::string> notes;
+    if (report.not_utf8_at)
+        notes.push_back(name + " is not UTF-8 (line " + std::to_string(report.not_utf8_at->first) + ", column " +
+                        std::to_string(report.not_utf8_at->second) + "): it is taken as code page 437");
+    if (report.replaced)
+        notes.push_back(name + ": " + std::to_string(report.replaced) +
+                        (report.replaced == 1 ? " character that code page 437 lacks was"
+                                              : " characters that code page 437 lacks were") +
+                        " replaced by the nearest");
+    if (with_markup && report.acting)
+        notes.push_back(name + ": line " + std::to_string(report.acting->line) + " holds \"" + report.acting->markup +
+                        "\", which " + report.acting->effect + " when it is shown; --plain shows the text as it stands");
+    return notes;
 }
 
 Checked<DocumentExecutable> read_document_executable(const std::string& path) {
@@ -108,16 +128,6 @@ Checked<DocumentExecutable> read_document_executable(const std::string& path) {
     auto read = read_executable(*bytes.value);
     if (!read) return Result::failure(path + ": " + read.error);
     return read;
-}
-
-Checked<DocumentPackage> open_document(const std::string& path, const TextOptions& options) {
-    using Result = Checked<DocumentPackage>;
-    auto bytes = read_whole_file(path);
-    if (!bytes) return Result::failure(bytes.error);
-    if (!looks_like_mz(*bytes.value)) return package_text(*bytes.value, path, options);
-    auto read = read_executable(*bytes.value);
-    if (!read) return Result::failure(path + ": " + read.error);
-    return {std::move(read.value->package), {}};
 }
 
 }  // namespace folivex

@@ -9,6 +9,7 @@
 
 #include "document/image.hpp"
 #include "document/package.hpp"
+#include "document/text_import.hpp"
 
 namespace folivex {
 
@@ -16,6 +17,8 @@ struct TextOptions {
     std::optional<std::string> title;   // default: the file's name
     std::uint8_t attribute = 0x1F;
     bool code_page_437 = false;         // take the text as code page 437 even if it is UTF-8
+    bool plain = false;                 // nothing in the text is markup
+    bool replace = false;               // characters the code page lacks become their nearest
 };
 
 // The whole file ("-": the standard input), or the one-line reason why it
@@ -29,14 +32,18 @@ Checked<std::vector<std::uint8_t>> read_limited_file(const std::string& path, st
 Checked<std::vector<std::uint8_t>> read_whole_file(const std::string& path);
 
 // The package of a text file: its text imported (UTF-8 or code page 437),
-// with the options' title and attribute.
-Checked<DocumentPackage> read_text_document(const std::string& path, const TextOptions& options);
+// with the options' title and attribute; what the import found worth
+// telling goes into the report.
+Checked<DocumentPackage> read_text_document(const std::string& path, const TextOptions& options,
+                                            ImportReport* report = nullptr);
+// The same for a text already read.
+Checked<DocumentPackage> package_text(std::span<const std::uint8_t> bytes, const std::string& path,
+                                      const TextOptions& options, ImportReport* report = nullptr);
 
 // The document executable at path, whoever built it.
 Checked<DocumentExecutable> read_document_executable(const std::string& path);
 
-// The package of the file at path: a document executable as it stands (the
-// options do not apply), any other file as a text.
-Checked<DocumentPackage> open_document(const std::string& path, const TextOptions& options);
+// The one-line notes of a report, each naming the file.
+std::vector<std::string> report_notes(const std::string& path, const ImportReport&, bool with_markup);
 
 }  // namespace folivex

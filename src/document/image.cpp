@@ -295,4 +295,9 @@ Checked<std::vector<std::uint8_t>> make_executable(const DocumentPackage& packag
     return make_executable(package, *banner.value);
 }
 
+bool type_stops_before_banner(std::span<const std::uint8_t> file) {
+    auto banner_starts = file.begin() + static_cast<std::ptrdiff_t>(std::min(file.size(), file_offset_of(banner_at)));
+    return std::find(file.begin(), banner_starts, end_of_file) != banner_starts;
+}
+
 }  // namespace folivex

@@ -14,8 +14,13 @@ constexpr std::uint8_t TAB = 0x09;
 constexpr std::size_t tab_stop = 8;
 
 // The code points of well-formed UTF-8 (shortest forms, no surrogates, at
-// most U+10FFFF), or nothing.
-std::optional<std::vector<char32_t>> decode_utf8(std::span<const std::uint8_t> bytes) {
+// most U+10FFFF), or nothing, with the offset of the first byte that breaks
+// it in `bad_at`.
+std::optional<std::vector<char32_t>> decode_utf8(std::span<const std::uint8_t> bytes, std::size_t* bad_at = nullptr) {
+    auto broken = [&](std::size_t at) {
+        if (bad_at) *bad_at = at;
+        return std::nullopt;
+    };
     std::vector<char32_t> out;
     out.reserve(bytes.size());
     std::size_t i = 0;
@@ -37,22 +42,29 @@ std::optional<std::vector<char32_t>> decode_utf8(std::span<const std::uint8_t> b
             length = 4;
             c = lead & 0x07;
         } else {
-            return std::nullopt;
+            return broken(i);
         }
-        if (bytes.size() - i < length) return std::nullopt;
+        if (bytes.size() - i < length) return broken(i);
         for (std::size_t k = 1; k < length; ++k) {
             std::uint8_t next = bytes[i + k];
-            if ((next & 0xC0) != 0x80) return std::nullopt;
+            if ((next & 0xC0) != 0x80) return broken(i);
             c = c << 6 | (next & 0x3F);
         }
         if ((length == 3 && c < 0x800) || (length == 4 && c < 0x10000) || c > 0x10FFFF ||
             (c >= 0xD800 && c <= 0xDFFF))
-            return std::nullopt;
+            return broken(i);
         out.push_back(c);
         i += length;
     }
     return out;
 }
+
+// The letters of U+00C0 to U+017F without their accents.
+constexpr std::string_view latin_letters =
+    "AAAAAAACEEEEIIIIDNOOOOOxOUUUUYPsaaaaaaaceeeeiiiidnooooo/ouuuuypy"
+    "AaAaAaCcCcCcCcDdDdEeEeEeEeEeGgGgGgGgHhHhIiIiIiIiIiJjJjKkkLlLlLlLlLlNnNnNnnNnOoOoOoOoRrRrRrSsSsSsSs"
+    "TtTtTtUuUuUuUuUuUuWwYyYZzZzZzs";
+static_assert(latin_letters.size() == 0x180 - 0xC0);
 
 std::string describe(char32_t c) {
     std::string glyph;
@@ -86,6 +98,18 @@ struct Escape {
     std::size_t columns;
 };
 
+// What a command letter does that a reader of a plain text would not expect.
+const char* acting_effect(std::uint8_t letter) {
+    switch (letter) {
+    case 'Q': return "quits the viewer";
+    case 'O': return "hides the text after it";
+    case 'X': return "runs a command";
+    case 'W': return "waits for a key, and Esc quits";
+    case 'P': return "locks the keys";
+    default: return nullptr;
+    }
+}
+
 Escape read_escape(const std::vector<std::uint8_t>& line, std::size_t i) {
     std::size_t n = line.size();
     if (i + 1 >= n) return {1, 1};  // a '~' before the line end shows
@@ -116,8 +140,10 @@ Escape read_escape(const std::vector<std::uint8_t>& line, std::size_t i) {
 }
 
 // Replaces each tab by spaces to the next 8-column stop. With markup, the
-// columns are those the renderer draws.
-void expand_tabs(const Line& line, bool markup, std::vector<std::uint8_t>& out) {
+// columns are those the renderer draws, and the first acting command is
+// noted in the report.
+void expand_tabs(const Line& line, bool markup, std::size_t line_number, std::vector<std::uint8_t>& out,
+                 ImportReport* report) {
     std::size_t column = 0;
     std::size_t i = 0;
     while (i < line.bytes.size()) {
@@ -128,6 +154,12 @@ void expand_tabs(const Line& line, bool markup, std::vector<std::uint8_t>& out) 
             ++i;
         } else if (markup && line.bytes[i] == '~') {
             Escape escape = read_escape(line.bytes, i);
+            if (report && !report->acting && escape.bytes >= 3 && line.bytes[i + 1] == '/')
+                if (const char* effect = acting_effect(line.bytes[i + 2]))
+                    report->acting = ImportReport::Acting{
+                        line_number, std::string(line.bytes.begin() + static_cast<std::ptrdiff_t>(i),
+                                                 line.bytes.begin() + static_cast<std::ptrdiff_t>(i + 3)),
+                        effect};
             out.insert(out.end(), line.bytes.begin() + static_cast<std::ptrdiff_t>(i),
                        line.bytes.begin() + static_cast<std::ptrdiff_t>(i + escape.bytes));
             column += escape.columns;
@@ -144,8 +176,24 @@ void expand_tabs(const Line& line, bool markup, std::vector<std::uint8_t>& out) 
 
 }  // namespace
 
+std::uint8_t nearest_code_page_437(char32_t c) {
+    if (c >= 0xC0 && c < 0x180) {
+        char letter = latin_letters[c - 0xC0];
+        if (auto mapped = code_page_437_byte(static_cast<char32_t>(letter))) return *mapped;
+    }
+    switch (c) {
+    case 0x2018: case 0x2019: case 0x201A: case 0x201B: case 0x2032: return '\'';
+    case 0x201C: case 0x201D: case 0x201E: case 0x201F: case 0x2033: return '"';
+    case 0x2010: case 0x2011: case 0x2012: case 0x2013: case 0x2014: case 0x2015: case 0x2212: return '-';
+    case 0x2026: return '.';
+    case 0x20AC: return 'E';
+    case 0x2022: return 0x07;  // the bullet
+    default: return '?';
+    }
+}
+
 Checked<std::vector<std::uint8_t>> import_text(std::span<const std::uint8_t> bytes,
-                                               const ImportOptions& options) {
+                                               const ImportOptions& options, ImportReport* report) {
     using Result = Checked<std::vector<std::uint8_t>>;
     if (auto zero = std::find(bytes.begin(), bytes.end(), 0); zero != bytes.end()) {
         std::size_t line = 1 + static_cast<std::size_t>(std::count(bytes.begin(), zero, LF));
@@ -155,11 +203,20 @@ Checked<std::vector<std::uint8_t>> import_text(std::span<const std::uint8_t> byt
     std::vector<char32_t> code_points;
     bool from_utf8 = false;
     if (!options.code_page_437) {
-        if (auto decoded = decode_utf8(bytes)) {
+        std::size_t bad_at = 0;
+        if (auto decoded = decode_utf8(bytes, &bad_at)) {
             code_points = std::move(*decoded);
             from_utf8 = true;
             if (!code_points.empty() && code_points.front() == 0xFEFF)
                 code_points.erase(code_points.begin());
+        } else if (report) {
+            auto line_start = std::find(std::make_reverse_iterator(bytes.begin() + static_cast<std::ptrdiff_t>(bad_at)),
+                                        bytes.rend(), LF);
+            std::size_t column = static_cast<std::size_t>(line_start - std::make_reverse_iterator(
+                                                                           bytes.begin() + static_cast<std::ptrdiff_t>(bad_at))) + 1;
+            std::size_t line = 1 + static_cast<std::size_t>(
+                                       std::count(bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(bad_at), LF));
+            report->not_utf8_at = std::pair{line, column};
         }
     }
     if (!from_utf8) code_points.assign(bytes.begin(), bytes.end());
@@ -173,7 +230,7 @@ Checked<std::vector<std::uint8_t>> import_text(std::span<const std::uint8_t> byt
         std::size_t column = line.bytes.size() + 1;
         if (c == LF || (c == CR && i + 1 < code_points.size() && code_points[i + 1] == LF)) {
             if (c == CR) ++i;
-            expand_tabs(line, options.markup, out);
+            expand_tabs(line, options.markup, line_number, out, report);
             line = {};
             ++line_number;
             continue;
@@ -183,9 +240,13 @@ Checked<std::vector<std::uint8_t>> import_text(std::span<const std::uint8_t> byt
         std::uint8_t byte;
         if (from_utf8) {
             auto mapped = code_page_437_byte(c);
+            if (!mapped && options.replace) {
+                mapped = nearest_code_page_437(c);
+                if (report) ++report->replaced;
+            }
             if (!mapped)
                 return Result::failure(at(line_number, column) + describe(c) +
-                                       " has no glyph in code page 437");
+                                       " has no glyph in code page 437 (--replace puts the nearest one in its place)");
             if (*mapped == CR || *mapped == LF)
                 return Result::failure(at(line_number, column) + describe(c) +
                                        " is the glyph of a line-end byte, which a line cannot hold");
@@ -195,8 +256,12 @@ Checked<std::vector<std::uint8_t>> import_text(std::span<const std::uint8_t> byt
         }
         line.bytes.push_back(byte);
         line.tab.push_back(c == TAB);
+        if (options.plain && byte == '~') {  // "~~" shows one '~'
+            line.bytes.push_back(byte);
+            line.tab.push_back(false);
+        }
     }
-    if (!line.bytes.empty()) expand_tabs(line, options.markup, out);
+    if (!line.bytes.empty()) expand_tabs(line, options.markup, line_number, out, report);
     return {std::move(out), {}};
 }
 

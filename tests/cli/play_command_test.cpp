@@ -92,11 +92,15 @@ TEST(PlayCommand, RefusesBadInputWithOneLine) {
         std::string error;
     } cases[] = {
         {"play --keys 'PgDn Sideways'", "folivex: key script: unknown key \"Sideways\"\n"},
-        {"play /nonexistent/doc.txt", "folivex: cannot open /nonexistent/doc.txt\n"},
-        {"play --keys-file /nonexistent/keys", "folivex: cannot open key script /nonexistent/keys\n"},
+        {"play /nonexistent/doc.txt", "folivex: cannot open /nonexistent/doc.txt: No such file or directory\n"},
+        {"play --keys-file /nonexistent/keys", "folivex: cannot open /nonexistent/keys: No such file or directory\n"},
+        {"play --keys-file /", "folivex: / is a folder\n"},
         {"play --attribute 1G", "folivex: --attribute needs two hex digits, such as 1F\n"},
+        {"play --attribute 7", "folivex: --attribute needs two hex digits, such as 1F\n"},
+        {"play --trace a --trace b", "folivex: --trace is given more than once (folivex play --help gives the options)\n"},
+        {"play --keys 'wait:10000001'", "folivex: key script: a wait of at most 10000000 ticks, not \"wait:10000001\"\n"},
         {"play --mode x", "folivex: --mode needs a mode number from 0 to 255\n"},
-        {"play --frobnicate", "folivex: unknown option --frobnicate\n"},
+        {"play --frobnicate", "folivex: unknown option --frobnicate (folivex play --help gives the options)\n"},
     };
     for (const auto& c : cases) {
         Output o = folivex(c.arguments);
