@@ -86,6 +86,7 @@ std::string report(const HeadlessRun& run, const ReportOptions& options) {
         }
     }
     out += "cursor " + std::to_string(pc.cursor().row) + ' ' + std::to_string(pc.cursor().column) + '\n';
+    if (pc.bells()) out += "bell " + std::to_string(pc.bells()) + '\n';
     for (const auto& r : pc.runs()) out += "run " + r.path + ' ' + r.tail + '\n';
     switch (run.end) {
     case HeadlessRun::End::ended: out += "ended " + std::to_string(pc.return_code().value_or(0)) + '\n'; break;

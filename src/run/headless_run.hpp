@@ -57,7 +57,8 @@ struct ReportOptions {
 };
 
 // The screen rows as code page 437 glyphs, the attributes if asked, the
-// cursor, the programs started, the end, and the view state if asked.
+// cursor, how often the bell sounded (when it did), the programs started,
+// the end, and the view state if asked.
 std::string report(const HeadlessRun&, const ReportOptions&);
 
 }  // namespace folivex

@@ -83,7 +83,31 @@ TEST(PlayCommand, ShowsTheRefusalOfAVideoMode) {
     auto l = lines(o.out);
     EXPECT_EQ(l[0], "Wrong video mode, cannot display text" + std::string(43, ' '));
     EXPECT_EQ(l[25], "cursor 1 0");
-    EXPECT_EQ(l[26], "ended 0");
+    EXPECT_EQ(l[26], "bell 1");  // the refusal begins with BEL
+    EXPECT_EQ(l[27], "ended 0");
+}
+
+// A write of the document that fails rings the bell, which play reports
+// after the cursor line; a run without a bell has no such line. Both
+// engines ring alike.
+TEST(PlayCommand, ReportsTheBellsOfFailedWrites) {
+    struct Case {
+        const char* keys;
+        const char* bell;  // nullptr: no bell line
+    } cases[] = {
+        {"\"T\" \"nofolder/x\" Enter", "bell 1"},
+        {"\"T\" \"nofolder/x\" Enter \"T\" Enter", "bell 2"},
+        {"\"T\" Esc", nullptr},
+    };
+    for (const char* engine : {"cpp", "8086"})
+        for (const auto& c : cases) {
+            Output o = folivex(std::string("play --engine ") + engine + " --keys '" + c.keys + "'");
+            ASSERT_EQ(o.status, 0) << o.err;
+            auto l = lines(o.out);
+            ASSERT_EQ(l.size(), c.bell ? 28u : 27u) << engine << ": " << c.keys;
+            EXPECT_EQ(l[25], "cursor 24 79");
+            EXPECT_EQ(l[26], c.bell ? c.bell : "waiting") << engine << ": " << c.keys;
+        }
 }
 
 TEST(PlayCommand, RefusesBadInputWithOneLine) {

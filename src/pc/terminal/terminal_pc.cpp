@@ -121,6 +121,11 @@ void TerminalPc::finish() {
 
 void TerminalPc::flush() {
     if (!screen_ || program_output_shown_) return;
+    // The bell the program rang (BIOS teletype 07h) sounds on the terminal.
+    if (int bells = machine_.video.bells(); bells > bells_sent_) {
+        send(std::string(static_cast<std::size_t>(bells - bells_sent_), '\a'));
+        bells_sent_ = bells;
+    }
     bool visible = clock_.count_at(now()) / blink_ticks % 2 == 0;
     Picture now_showing = picture();
     if (shown_ && *shown_ == now_showing && (!screen_->blinking() || visible == blink_shown_)) return;

@@ -13,7 +13,8 @@
 // follows a tick read of the same count, with the screen unchanged between,
 // sleeps until the count changes; a keyboard poll that follows an empty poll
 // in the same way sleeps until a key comes. Blinking cells blink while they
-// are on screen, and a resized terminal is drawn again whole.
+// are on screen, a resized terminal is drawn again whole, and the bell that
+// the program rings goes to the terminal as BEL.
 //
 // A video mode other than 3 or 7 is one that the viewer refuses: nothing is
 // shown, and what the program prints through DOS goes to the output as it is.
@@ -149,6 +150,7 @@ private:
     std::deque<KeyEvent> typed_ahead_;  // keys the BIOS buffer has no room for yet
     std::optional<Picture> shown_;      // what the terminal was last sent, if known
     bool blink_shown_ = true;
+    int bells_sent_ = 0;
     bool output_lost_ = false;
     bool stopped_ = false;
     bool hung_up_ = false;

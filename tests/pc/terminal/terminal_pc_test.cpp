@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -15,6 +16,7 @@
 #include "pc/terminal/terminal_session.hpp"
 #include "pc/cpu/test_programs.hpp"
 #include "pc/terminal/terminal_model.hpp"
+#include "scratch_folder.hpp"
 #include "run/terminal_run.hpp"
 
 namespace folivex {
@@ -149,6 +151,32 @@ TEST(TerminalPc, StopsTheMachineOnAStopSignalOrAHangUp) {
         model.feed(t.sent());
         EXPECT_NE(model.glyph_row(24).find("Row=0001,Col=001"), std::string::npos);
     }
+}
+
+// A write of the document that fails rings the terminal's bell: a name
+// that cannot be created, a device that takes no bytes, a printer that
+// cannot be reached (no print spooler on the search path).
+TEST(TerminalPc, RingsTheBellWhenTheDocumentCannotBeWritten) {
+    testing::ScratchFolder folder;
+    const char* path = std::getenv("PATH");
+    std::string saved = path ? path : "";
+    ::setenv("PATH", folder.name().c_str(), 1);
+    for (const char* name : {"nofolder/x", "/dev/full", "LPT1", "/proc/x"}) {
+        SCOPED_TRACE(name);
+        FakeTerminal t;
+        TerminalPc pc(t.connection(), 3, xterm_capabilities(TerminalColours::sixteen), TerminalSize{25, 80});
+        pc.machine().files.set_folder(folder.name());
+        t.type(std::string("T") + name + "\r\x1b[6~");
+        t.hang_up();
+        Viewer viewer(pc, carried_package());
+        EXPECT_THROW(start_viewer(viewer), MachineStopped);
+        pc.finish();
+        EXPECT_EQ(pc.machine().video.bells(), 1);
+        std::string sent = t.sent();
+        EXPECT_EQ(std::count(sent.begin(), sent.end(), '\a'), 1);
+    }
+    ::setenv("PATH", saved.c_str(), 1);
+    EXPECT_TRUE(folder.files().empty());
 }
 
 TEST(TerminalPc, ARefusedModePrintsTheRefusalAsItIs) {
