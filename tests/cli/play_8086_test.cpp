@@ -59,6 +59,8 @@ TEST(Play8086, TheExecutablesViewerShowsWhatTheCppViewerShows) {
         "\"s\" PgDn Up \"S\" PgDn",
         "\"F\" \"bells\" Enter \"C\" \"N\" \"120\" Enter",
         "Ctrl+S wait:40 Ins Del Space wait:5 Space Esc",
+        // Long waits on the virtual clock: a run to the end and a long pause.
+        "Alt+S wait:30000 \"U\" Space wait:100000 Space wait:50 Esc",
         "\"T\" \"OUT.TXT\" Enter \"T\" Esc \"T\" \"LPT1\" Enter Esc",
     };
     for (const auto& document : documents) {

@@ -196,7 +196,7 @@ DosResult<FileHandle> DosFiles::open_file(const std::string& name) { return trac
 
 DosResult<FileHandle> DosFiles::traced_open(const char* function, const std::string& name, bool create) {
     auto result = open_name(name, create);
-    if (trace_.on())
+    if (trace_.call())
         trace_.record(function + (' ' + ServiceTrace::quoted(name)) + " -> " +
                       result_text(result, result ? std::to_string(*result.value) : ""));
     return result;
@@ -229,7 +229,7 @@ DosResult<std::uint16_t> DosFiles::write_file(FileHandle handle, std::span<const
         opened.written = true;
         return static_cast<std::uint16_t>(done);
     }();
-    if (trace_.on())
+    if (trace_.call())
         trace_.record("write_file " + std::to_string(handle) + ' ' + std::to_string(bytes.size()) +
                       " -> " + result_text(result, result ? std::to_string(*result.value) : ""));
     return result;
@@ -254,7 +254,7 @@ DosResult<Done> DosFiles::close_file(FileHandle handle) {
         if (!complete) return DosResult<Done>::failure(general_failure);
         return Done{};
     }();
-    if (trace_.on()) trace_.record("close_file " + std::to_string(handle) + " -> " + result_text(result, "ok"));
+    if (trace_.call()) trace_.record("close_file " + std::to_string(handle) + " -> " + result_text(result, "ok"));
     return result;
 }
 
@@ -270,7 +270,7 @@ DosResult<Done> DosFiles::delete_file(const std::string& name) {
         deleted_ = Deleted{place->name, place->st};
         return Done{};
     }();
-    if (trace_.on()) trace_.record("delete_file " + ServiceTrace::quoted(name) + " -> " + result_text(result, "ok"));
+    if (trace_.call()) trace_.record("delete_file " + ServiceTrace::quoted(name) + " -> " + result_text(result, "ok"));
     return result;
 }
 
@@ -310,7 +310,7 @@ DosResult<Done> DosFiles::rename_file(const std::string& from, const std::string
         }
         return Done{};
     }();
-    if (trace_.on())
+    if (trace_.call())
         trace_.record("rename_file " + ServiceTrace::quoted(from) + ' ' + ServiceTrace::quoted(to) +
                       " -> " + result_text(result, "ok"));
     return result;
@@ -325,7 +325,7 @@ DosResult<std::uint16_t> DosFiles::device_info(FileHandle handle) {
         // A file on drive C: (2), with bit 6 set until it is written.
         return static_cast<std::uint16_t>(0x02 | (opened.written ? 0 : 0x40));
     }();
-    if (trace_.on())
+    if (trace_.call())
         trace_.record("device_info " + std::to_string(handle) + " -> " +
                       result_text(result, result ? ServiceTrace::hex(*result.value, 4) : ""));
     return result;

@@ -232,7 +232,7 @@ void TerminalPc::after_read(KeyboardService&) {
     end_program_output();
 }
 
-void TerminalPc::before_poll(KeyboardService& keyboard) {
+void TerminalPc::before_poll(KeyboardService& keyboard, bool) {
     end_program_output();
     take_input(0);
     // An Esc, or the start of a sequence, is settled before the answer: the
@@ -247,7 +247,7 @@ void TerminalPc::before_poll(KeyboardService& keyboard) {
     note(keyboard.empty() ? Poll::no_key : Poll::other);
 }
 
-std::uint32_t TerminalPc::read_ticks() {
+std::uint32_t TerminalPc::read_ticks(bool) {
     end_program_output();
     take_input(0);
     flush();

@@ -109,8 +109,8 @@ private:
     // KeySource, TickSource, ProgramRunner, ScrollListener, ConsoleListener.
     void before_read(KeyboardService&) override;
     void after_read(KeyboardService&) override;
-    void before_poll(KeyboardService&) override;
-    std::uint32_t read_ticks() override;
+    void before_poll(KeyboardService&, bool repeated) override;
+    std::uint32_t read_ticks(bool repeated) override;
     bool run(const std::string& path, std::span<const std::uint8_t> command_tail) override;
     void window_scrolled(const WindowScroll&) override;
     void printed(std::span<const std::uint8_t> text) override;
