@@ -241,6 +241,9 @@ bool eventually(Predicate done) {
 // that notes the terminal modes before and after and the exit status.
 class Pane {
 public:
+    // An interactive shell with job control, for commands sent to it.
+    static constexpr const char* interactive = "interactive";
+
     Pane(int columns, int rows, const std::string& environment, bool in_background = false,
          const std::string& arguments = "") {
         static int count = 0;
@@ -253,9 +256,12 @@ public:
                            shell_quoted(FOLIVEX_BINARY) + " view" +
                            (arguments.empty() ? "" : " " + arguments);
         std::string script = "stty -a > before; " +
-                             (in_background ? view + " & echo $! > pid; wait $!"
+                             // (The waiting shell's note of a job that a signal
+                             // ended is kept off the screen.)
+                             (in_background ? "exec 3>&2; { " + view + " 2>&3 & echo $! > pid; wait $!; } 2>/dev/null"
                                             : view) +
                              "; echo $? > status; stty -a > after; touch done; exec sleep 600";
+        if (environment == interactive) script = "PS1='$ ' exec bash --norc --noprofile -i";
         tmux("-f " + shell_quoted((dir_ / "tmux.conf").string()) + " new-session -d -x " +
              std::to_string(columns) + " -y " + std::to_string(rows) + " -c " +
              shell_quoted(dir_.string()) + " " + shell_quoted("sh -c " + shell_quoted(script)));
@@ -366,20 +372,111 @@ TEST(ViewInTmux, TheEightyEightySixEngineShowsWhatPlayShows) {
     EXPECT_EQ(pane.file("after"), pane.file("before"));
 }
 
-TEST(ViewInTmux, RefusesAPaneSmallerThan80By25) {
+std::string row_of(const Screen& s, std::size_t row) {
+    std::string text;
+    if (row < s.size())
+        for (const Cell& c : s[row]) text += c.glyph;
+    while (!text.empty() && text.back() == ' ') text.pop_back();
+    return text;
+}
+
+// A pane that is only too small says so, and the document starts once the
+// pane is large enough.
+TEST(ViewInTmux, AsksForALargerPaneAndStartsWhenItIs) {
     if (!have_tmux()) GTEST_SKIP() << "tmux is not installed";
-    Pane pane(40, 20, "");
+    Pane pane(80, 24, "");
+    EXPECT_TRUE(eventually([&] {
+        return row_of(pane.capture(), 0) ==
+               "folivex needs 80 x 25; this terminal is 80 x 24: make it larger, or press Esc";
+    }));
+    pane.resize(60, 30);
+    EXPECT_TRUE(eventually([&] {  // (wrapped at the pane's 60 columns)
+        return row_of(pane.capture(), 0).starts_with("folivex needs 80 x 25; this terminal is 60 x 30: make it");
+    }));
+    pane.resize(80, 25);
+    EXPECT_EQ(pane.shows(play(""), Colours::sixteen), "");
+    pane.send({"NPage"});
+    EXPECT_EQ(pane.shows(play("PgDn"), Colours::sixteen), "");
+    pane.send({"Escape"});
     ASSERT_TRUE(pane.finished());
-    Screen s = pane.capture();
-    std::string row;
-    for (const Cell& c : s[0]) row += c.glyph;
-    EXPECT_EQ(row.substr(0, 37), "Wrong video mode, cannot display text");
     EXPECT_EQ(pane.file("status"), "0\n");
+    auto modes = [](const std::string& stty) { return stty.substr(stty.find('\n') + 1); };
+    EXPECT_EQ(modes(pane.file("after")), modes(pane.file("before")));
+}
+
+// Esc in a pane that is too small gives the viewer's refusal; a terminal of
+// no usable type gets the refusal with the reason after it.
+TEST(ViewInTmux, RefusesWhenTheReaderGivesUpOrTheTerminalCannotBeUsed) {
+    if (!have_tmux()) GTEST_SKIP() << "tmux is not installed";
+    {
+        Pane pane(40, 20, "");
+        EXPECT_TRUE(eventually([&] { return row_of(pane.capture(), 0).starts_with("folivex needs 80 x 25"); }));
+        pane.send({"Escape"});
+        ASSERT_TRUE(pane.finished());
+        EXPECT_EQ(row_of(pane.capture(), 2), "Wrong video mode, cannot display text");
+        EXPECT_EQ(pane.file("status"), "0\n");
+        EXPECT_EQ(pane.file("after"), pane.file("before"));
+    }
+    struct Case {
+        const char* environment;
+        const char* reason;
+    } cases[] = {
+        {"TERM=dumb", "folivex: the terminal type dumb cannot place the cursor"},
+        {"TERM=no-such-terminal", "folivex: the terminal type no-such-terminal is not in the terminfo database"},
+        {"-u TERM", "folivex: TERM is not set, so the terminal's type is not known"},
+    };
+    for (const auto& c : cases) {
+        Pane pane(80, 25, c.environment);
+        ASSERT_TRUE(pane.finished()) << c.environment;
+        Screen s = pane.capture();
+        EXPECT_EQ(row_of(s, 0), "Wrong video mode, cannot display text") << c.environment;
+        EXPECT_EQ(row_of(s, 1), c.reason);
+        EXPECT_EQ(pane.file("status"), "0\n");
+    }
+}
+
+// SIGTSTP from outside and fg, as a shell's job control gives them: the
+// terminal is the shell's while the viewer is stopped, and the viewer's
+// again, drawn whole, once it goes on.
+TEST(ViewInTmux, StopsAndGoesOnUnderJobControl) {
+    if (!have_tmux()) GTEST_SKIP() << "tmux is not installed";
+    Pane pane(80, 25, Pane::interactive);
+    auto run = [&](const std::string& command) { pane.send({"-l " + command, "Enter"}); };
+    run("stty -a > before; env -u COLORTERM -u NO_COLOR sh -c 'echo $$ > pid; exec " + std::string(FOLIVEX_BINARY) +
+        " view'");
+    ASSERT_EQ(pane.shows(play(""), Colours::sixteen), "");
+    pane.send({"NPage"});
+    ASSERT_EQ(pane.shows(play("PgDn"), Colours::sixteen), "");
+    ASSERT_EQ(::kill(std::stoi(pane.file("pid")), SIGTSTP), 0);
+    auto shows_anywhere = [&](const std::string& text) {
+        Screen s = pane.capture();
+        for (std::size_t r = 0; r < s.size(); ++r)
+            if (row_of(s, r).find(text) != std::string::npos) return true;
+        return false;
+    };
+    EXPECT_TRUE(eventually([&] { return shows_anywhere("Stopped"); }));
+    run("stty -a > during");
+    EXPECT_TRUE(eventually([&] { return !pane.file("during").empty(); }));
+    EXPECT_EQ(pane.file("during"), pane.file("before"));
+    run("fg");
+    EXPECT_EQ(pane.shows(play("PgDn"), Colours::sixteen), "");
+    pane.send({"Down"});
+    EXPECT_EQ(pane.shows(play("PgDn Down"), Colours::sixteen), "");
+    pane.send({"Escape"});
+    EXPECT_TRUE(eventually([&] {  // the shell's prompt again
+        Screen s = pane.capture();
+        for (std::size_t r = 0; r < s.size(); ++r)
+            if (row_of(s, r).starts_with("$")) return true;
+        return false;
+    }));
+    run("stty -a > after; touch done");
+    ASSERT_TRUE(pane.finished());
     EXPECT_EQ(pane.file("after"), pane.file("before"));
 }
 
-// SIGTERM and SIGHUP end the reading as Esc does. The view runs in the
-// background of its shell here, reading its keys from /dev/tty.
+// SIGTERM and SIGHUP end the reading as Esc does, and then the program by
+// the signal. The view runs in the background of its shell here, reading
+// its keys from /dev/tty.
 TEST(ViewInTmux, LeavesTheScreenAsEscDoesOnSigtermAndSighup) {
     if (!have_tmux()) GTEST_SKIP() << "tmux is not installed";
     for (int signal_number : {SIGTERM, SIGHUP}) {
@@ -393,7 +490,8 @@ TEST(ViewInTmux, LeavesTheScreenAsEscDoesOnSigtermAndSighup) {
         ASSERT_TRUE(pane.finished());
         EXPECT_EQ(pane.shows(play("PgDn Esc"), Colours::sixteen), "");
         EXPECT_EQ(pane.cursor(), "0 23\n");
-        EXPECT_EQ(pane.file("status"), "0\n");
+        // The program ends by the signal, as a shell expects: 128 + its number.
+        EXPECT_EQ(pane.file("status"), std::to_string(128 + signal_number) + "\n");
         EXPECT_EQ(pane.file("after"), pane.file("before"));
     }
 }

@@ -170,9 +170,20 @@ void TerminalPc::take_input(int timeout_ms) {
     if (fds[1].revents & POLLIN) {
         char bytes[64];
         ssize_t n = ::read(connection_.signals, bytes, sizeof bytes);
+        bool suspended = false;
         for (ssize_t i = 0; i < n; ++i) {
             if (bytes[i] == stop_signal_byte) stopped_ = true;
-            if (bytes[i] == resize_signal_byte) resized = true;
+            if (bytes[i] == resize_signal_byte || bytes[i] == continue_signal_byte) resized = true;
+            if (bytes[i] == suspend_signal_byte) suspended = true;
+        }
+        // Job control: the terminal goes back as the shell had it, the
+        // process stops, and once continued the whole screen is drawn again
+        // (at whatever size the terminal has by then).
+        if (suspended && !stopped_) {
+            flush();
+            if (screen_) send(screen_->leave());
+            if (session_) session_->suspend();
+            resized = true;
         }
     }
     if (fds[0].revents & (POLLIN | POLLHUP | POLLERR)) {

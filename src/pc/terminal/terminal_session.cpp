@@ -15,6 +15,7 @@ namespace {
 
 // What the signal handlers reach. There is one terminal per process.
 int signal_write_end = -1;
+volatile sig_atomic_t stop_signal_number = 0;
 
 struct FatalRestore {
     int modes_fd = -1;
@@ -46,8 +47,13 @@ void post(char byte) {
     errno = saved;
 }
 
-void on_stop_signal(int) { post(stop_signal_byte); }
+void on_stop_signal(int signal_number) {
+    stop_signal_number = signal_number;
+    post(stop_signal_byte);
+}
 void on_resize_signal(int) { post(resize_signal_byte); }
+void on_suspend_signal(int) { post(suspend_signal_byte); }
+void on_continue_signal(int) { post(continue_signal_byte); }
 
 // Only async-signal-safe calls: the modes go back, the terminal's own modes
 // are ended, and the signal is raised again to end the program as it would
@@ -97,6 +103,20 @@ void TerminalSession::take_again() {
     if (output_ >= 0) write_all(output_, enter_modes_.data(), enter_modes_.size());
 }
 
+void TerminalSession::suspend() {
+    hand_back();
+    // Stopped as the signal would have stopped it, then its handler again.
+    struct sigaction stop {}, ours{};
+    stop.sa_handler = SIG_DFL;
+    sigemptyset(&stop.sa_mask);
+    ::sigaction(SIGTSTP, &stop, &ours);
+    ::raise(SIGTSTP);
+    ::sigaction(SIGTSTP, &ours, nullptr);
+    take_again();
+}
+
+int TerminalSession::stop_signal() { return stop_signal_number; }
+
 void TerminalSession::catch_signals() {
     int ends[2];
     if (::pipe2(ends, O_CLOEXEC | O_NONBLOCK) != 0) return;  // signals then end the program
@@ -122,6 +142,8 @@ void TerminalSession::catch_signals() {
     };
     for (int s : stop_signals) install(s, on_stop_signal);
     install(SIGWINCH, on_resize_signal);
+    install(SIGTSTP, on_suspend_signal);
+    install(SIGCONT, on_continue_signal);
 }
 
 void TerminalSession::enter_raw_mode(int input) {
