@@ -41,6 +41,7 @@ void DocumentArgument::add_to(CLI::App& app, const char* what, bool with_engine)
                                "sheet when none is given"
                              : "the document: a document executable, or a text packaged on the fly (- reads the "
                                "standard input); the carried hint sheet when none is given");
+    app.add_flag("--guide", guide, "the guide to folivex's keys and markup, itself a folivex document");
     app.add_option("--title", title_, "the title of a text (default: its file's name)");
     app.add_option("--attribute", attribute_, "the initial colour of a text, two hex digits (default 1F)");
     app.add_flag("--cp437", text.code_page_437, "take a text as code page 437 even where it is valid UTF-8");
@@ -59,6 +60,10 @@ std::optional<std::string> DocumentArgument::check() {
         if (!attribute) return "--attribute needs two hex digits, such as 1F";
         text.attribute = *attribute;
     }
+    if (guide && !path.empty()) return "--guide shows the guide: give no document with it";
+    if (guide)
+        for (const char* option : {"--title", "--attribute"})
+            if (app_->count(option)) return std::string(option) + " is for a text; the guide carries its own";
     if (path.empty())
         for (const char* option : {"--cp437", "--plain", "--replace"})
             if (app_->count(option)) return std::string(option) + " is for a text named on the command line";
@@ -92,6 +97,7 @@ Checked<DocumentPackage> DocumentArgument::package_of(std::span<const std::uint8
 
 Checked<DocumentPackage> DocumentArgument::open() const {
     using Result = Checked<DocumentPackage>;
+    if (guide) return {guide_package(), {}};
     if (path.empty()) return carried_package_with(text.title, text.attribute);
     auto bytes = read();
     if (!bytes) return Result::failure(bytes.error);
@@ -103,6 +109,11 @@ Checked<DocumentPackage> DocumentArgument::open() const {
 
 Checked<ExecutableImage> DocumentArgument::executable() const {
     using Result = Checked<ExecutableImage>;
+    if (guide) {
+        auto made = make_executable(guide_package(), std::span<const std::uint8_t>{});
+        if (!made) return Result::failure(made.error);
+        return {ExecutableImage{std::move(*made.value), "GUIDE.EXE"}, {}};
+    }
     if (path.empty()) {
         auto package = carried_package_with(text.title, text.attribute);
         if (!package) return Result::failure(package.error);

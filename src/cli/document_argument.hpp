@@ -1,6 +1,6 @@
 // The document a subcommand shows: a file named on the command line (a
 // document executable, or a text packaged on the fly), the standard input
-// ("-"), or the carried hint sheet when none is named. The text's options
+// ("-"), the guide (--guide), or the carried hint sheet when none is named. The text's options
 // (--title, --attribute, --cp437, --plain, --replace) and the engine
 // (--engine) come with it.
 #pragma once
@@ -20,6 +20,7 @@ namespace folivex::cli {
 
 struct DocumentArgument {
     std::string path;  // empty: the carried document; "-": the standard input
+    bool guide = false;  // the guide to keys and markup instead
     TextOptions text;
     Engine engine = Engine::cpp;
     // Whether a text's markup that quits, hides or runs a command is noted on

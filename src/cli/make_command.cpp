@@ -45,7 +45,7 @@ int make(MakeOptions& o, const CLI::App& app) {
         auto read = read_notice(o.notice_path, document.text.code_page_437);
         if (!read) return fail(read.error);
         notice = std::move(*read.value);
-    } else if (document.path.empty()) {
+    } else if (document.path.empty() && !document.guide) {
         auto carried = carried_file("notice.txt");
         notice.assign(carried.begin(), carried.end());
     }

@@ -47,6 +47,15 @@ const DocumentPackage& carried_package() {
     return package;
 }
 
+const DocumentPackage& guide_package() {
+    static const DocumentPackage package = [] {
+        auto made = make_package(carried_file("guide.txt"), "folivex guide", initial_attribute);
+        if (!made) throw std::logic_error("the carried guide: " + made.error);
+        return std::move(*made.value);
+    }();
+    return package;
+}
+
 Checked<DocumentPackage> carried_package_with(const std::optional<std::string>& new_title, std::uint8_t attribute) {
     using Result = Checked<DocumentPackage>;
     DocumentPackage package = carried_package();
