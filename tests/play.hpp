@@ -145,6 +145,22 @@ struct PlayOptions {
     std::vector<std::string> environment;
 };
 
+// Plays in a folder of the test's own, on both engines unless they are
+// told otherwise.
+inline PlayOptions in_folder(const std::string& folder, bool both_engines = true) {
+    PlayOptions options;
+    options.folder = folder;
+    options.both_engines = both_engines;
+    return options;
+}
+
+// Plays with an environment block of these entries.
+inline PlayOptions with_environment(std::vector<std::string> entries) {
+    PlayOptions options;
+    options.environment = std::move(entries);
+    return options;
+}
+
 inline std::unique_ptr<VirtualPc> pc_for(const KeyScript& script, const PlayOptions& options,
                                          const std::string& folder) {
     auto pc = std::make_unique<VirtualPc>(script, options.mode);
@@ -199,7 +215,9 @@ inline Screen play(const DocumentPackage& package, const std::string& keys, cons
 }
 
 inline Screen play(const DocumentPackage& package, const std::string& keys, std::uint8_t mode = 3) {
-    return play(package, keys, PlayOptions{.mode = mode});
+    PlayOptions options;
+    options.mode = mode;
+    return play(package, keys, options);
 }
 
 // The same attribute for n cells.

@@ -32,7 +32,7 @@ std::size_t entries(const ScratchFolder& folder) {
 // own (a folder, a device), which only the C++ engine takes.
 testing::Screen play_in(const ScratchFolder& folder, const DocumentPackage& package,
                         const std::string& keys, bool both_engines = true) {
-    return testing::play(package, keys, {.folder = folder.name(), .both_engines = both_engines});
+    return testing::play(package, keys, testing::in_folder(folder.name(), both_engines));
 }
 
 std::string text_of(const DocumentPackage& p) { return std::string(p.text.begin(), p.text.end()); }

@@ -286,7 +286,7 @@ TEST(RunCommand, RunsNothingWithoutAnInterpreterOrForALineTooLong) {
     EXPECT_TRUE(s.run.pc->runs().empty());
     EXPECT_EQ(s.row(1), "Press any key to continue.......");
 
-    auto none = play(doc("~/X{DIR}\n"), "", {.environment = {"PATH=C:\\", "XCOMSPEC=X"}});
+    auto none = play(doc("~/X{DIR}\n"), "", testing::with_environment({"PATH=C:\\", "XCOMSPEC=X"}));
     EXPECT_TRUE(none.run.pc->runs().empty());
     EXPECT_EQ(none.row(1), "Press any key to continue.......");
 }
@@ -308,10 +308,10 @@ TEST(RunCommand, FindsComspecWithinTheFirst255Bytes) {
     EXPECT_EQ(find_comspec(block(longer + '\0' + "COMSPEC=no")), std::nullopt);  // '=' at 256
     // At the edge, on both engines: '=' at 254 is found, at 255 it is not.
     auto x = doc("~/X{DIR}\n");
-    auto at_254 = play(x, "", {.environment = {"P=" + std::string(244, 'x'), "COMSPEC=C:\\A.COM"}});
+    auto at_254 = play(x, "", testing::with_environment({"P=" + std::string(244, 'x'), "COMSPEC=C:\\A.COM"}));
     ASSERT_EQ(at_254.run.pc->runs().size(), 1u);
     EXPECT_EQ(at_254.run.pc->runs()[0].path, "C:\\A.COM");
-    auto at_255 = play(x, "", {.environment = {"P=" + std::string(245, 'x'), "COMSPEC=C:\\A.COM"}});
+    auto at_255 = play(x, "", testing::with_environment({"P=" + std::string(245, 'x'), "COMSPEC=C:\\A.COM"}));
     EXPECT_TRUE(at_255.run.pc->runs().empty());
 }
 
