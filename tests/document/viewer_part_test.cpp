@@ -3,9 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <sstream>
-#include <fstream>
 #include <cstdio>
+#include <fstream>
+#include <sstream>
 #include <string_view>
 
 #include "document/image_layout.hpp"
