@@ -38,6 +38,7 @@ public:
     std::optional<std::uint8_t> return_code() const { return machine_.programs.return_code(); }
     const std::vector<ProgramRun>& runs() const { return machine_.programs.runs(); }
     int bells() const { return machine_.video.bells(); }
+    std::uint64_t status_reads() const { return machine_.video.status_reads(); }
     std::uint16_t memory_paragraphs() const { return machine_.programs.memory_paragraphs(); }
     bool interrupts_enabled() const { return machine_.model.interrupts_enabled; }
     std::uint32_t ticks() const { return clock_.ticks(); }

@@ -149,9 +149,13 @@ void VideoService::store_word(std::uint16_t segment, std::uint16_t offset, std::
 
 std::uint8_t VideoService::read_port(std::uint16_t port) {
     if (port != pc_.crt_status_port()) return 0xFF;
-    // Each read finds the display a little further on: in retrace, then out.
-    retrace_ = !retrace_;
-    return retrace_ ? 0x01 : 0x00;
+    // Each read finds the display a little further on: out of retrace for
+    // two reads, in it for the third. A wait that lets a retrace under way
+    // pass then reads the port another number of times than one that does
+    // not, which shows when two engines are compared.
+    ++status_reads_;
+    retrace_phase_ = (retrace_phase_ + 1) % 3;
+    return retrace_phase_ == 0 ? 0x01 : 0x00;
 }
 
 }  // namespace folivex
