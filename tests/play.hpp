@@ -6,7 +6,7 @@
 
 #include <string>
 
-#include "document/package.hpp"
+#include "document/make_package.hpp"
 #include "run/headless_run.hpp"
 
 namespace folivex::testing {

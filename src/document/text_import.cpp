@@ -5,6 +5,7 @@
 #include <optional>
 
 #include "document/code_page_437.hpp"
+#include "viewer/document_package.hpp"
 
 namespace folivex {
 

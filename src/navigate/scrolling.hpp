@@ -3,8 +3,8 @@
 // draw only the line that comes into view.
 #pragma once
 
-#include "frame/resume.hpp"
-#include "frame/viewer.hpp"
+#include "viewer/resume.hpp"
+#include "viewer/viewer.hpp"
 
 namespace folivex {
 

@@ -2,7 +2,7 @@
 
 #include <string_view>
 
-#include "frame/system_texts.hpp"
+#include "viewer/system_texts.hpp"
 #include "screen/screen_output.hpp"
 
 namespace folivex {

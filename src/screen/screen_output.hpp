@@ -6,7 +6,7 @@
 
 #include <cstdint>
 
-#include "frame/viewer.hpp"
+#include "viewer/viewer.hpp"
 
 namespace folivex {
 

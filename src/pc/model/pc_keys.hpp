@@ -7,7 +7,7 @@
 #include <optional>
 #include <string_view>
 
-#include "frame/platform.hpp"
+#include "viewer/platform.hpp"
 
 namespace folivex::keys {
 

@@ -11,7 +11,7 @@
 #include <memory>
 #include <span>
 
-#include "frame/platform.hpp"
+#include "viewer/platform.hpp"
 
 namespace folivex {
 

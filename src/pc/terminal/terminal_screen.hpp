@@ -17,7 +17,7 @@
 #include <string>
 #include <vector>
 
-#include "frame/platform.hpp"
+#include "viewer/platform.hpp"
 #include "pc/terminal/terminal_capabilities.hpp"
 
 namespace folivex {

@@ -12,7 +12,7 @@
 #include <fstream>
 #include <sstream>
 
-#include "frame/platform.hpp"
+#include "viewer/platform.hpp"
 #include "output/run_command.hpp"
 #include "pc/model/dos_files.hpp"
 #include "pc/model/dos_names.hpp"

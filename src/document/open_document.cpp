@@ -1,10 +1,11 @@
-#include "document/document_file.hpp"
+#include "document/open_document.hpp"
 
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 
 #include "document/image.hpp"
+#include "document/make_package.hpp"
 #include "document/text_import.hpp"
 
 namespace folivex {

@@ -1,4 +1,4 @@
-#include "document/package.hpp"
+#include "document/make_package.hpp"
 
 namespace folivex {
 
