@@ -71,14 +71,14 @@ Checked<HeadlessRun> run_headless(Engine engine, const DocumentPackage& package,
 std::string report(const HeadlessRun& run, const ReportOptions& options) {
     const VirtualPc& pc = *run.pc;
     std::string out;
-    for (int r = 0; r < 25; ++r) {
-        for (int c = 0; c < 80; ++c) append_utf8(out, code_page_437[pc.character_at(r, c)]);
+    for (int r = 0; r < screen_rows; ++r) {
+        for (int c = 0; c < screen_columns; ++c) append_utf8(out, code_page_437[pc.character_at(r, c)]);
         out += '\n';
     }
     if (options.attributes) {
         char hex[3];
-        for (int r = 0; r < 25; ++r) {
-            for (int c = 0; c < 80; ++c) {
+        for (int r = 0; r < screen_rows; ++r) {
+            for (int c = 0; c < screen_columns; ++c) {
                 std::snprintf(hex, sizeof hex, "%02X", pc.attribute_at(r, c));
                 out += hex;
             }

@@ -138,7 +138,7 @@ inline RecordedRun run_recorded(const DocumentPackage& package, const std::strin
 
 // The video memory after a full redraw and status update at the view given,
 // on a fresh virtual PC.
-inline std::array<std::uint8_t, VirtualPc::video_bytes> redrawn_at(const DocumentPackage& package,
+inline std::array<std::uint8_t, screen_bytes> redrawn_at(const DocumentPackage& package,
                                                                    std::int16_t top_line,
                                                                    std::int16_t column_offset) {
     VirtualPc pc;
