@@ -2,6 +2,7 @@
 // executable image against the package's invariants.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <span>
@@ -12,6 +13,10 @@
 #include "viewer/document_package.hpp"
 
 namespace folivex {
+
+// Nothing when a title of that many characters fits the title row (80 of
+// them do), otherwise the reason.
+std::optional<std::string> check_title_length(std::size_t characters);
 
 // The title centred among zero bytes: (80 - L) / 2 of them in front.
 Checked<TitleLine> centred_title(std::string_view title);

@@ -5,6 +5,7 @@
 #include <optional>
 
 #include "document/code_page_437.hpp"
+#include "document/make_package.hpp"
 #include "viewer/document_package.hpp"
 
 namespace folivex {
@@ -216,9 +217,7 @@ Checked<std::string> import_title(std::string_view title) {
     } else {
         out.assign(title);
     }
-    if (out.size() > 80)
-        return Result::failure("the title has " + std::to_string(out.size()) +
-                               " characters; at most 80 fit");
+    if (auto why = check_title_length(out.size())) return Result::failure(*why);
     return {std::move(out), {}};
 }
 
