@@ -6,6 +6,7 @@
 
 #include "document/code_page_437.hpp"
 #include "document/make_package.hpp"
+#include "viewer/colour_code.hpp"
 #include "viewer/document_package.hpp"
 
 namespace folivex {
@@ -66,10 +67,6 @@ std::string describe(char32_t c) {
 
 std::string at(std::size_t line, std::size_t column) {
     return "line " + std::to_string(line) + ", column " + std::to_string(column) + ": ";
-}
-
-bool is_hex_digit(std::uint8_t b) {
-    return (b >= '0' && b <= '9') || (b >= 'A' && b <= 'F') || (b >= 'a' && b <= 'f');
 }
 
 // One line of code page 437 bytes, without its line end; `tab` marks the

@@ -34,6 +34,4 @@ std::size_t parse_colour_code(Viewer&, std::size_t position);
 // A colour code at the very start of the document sets text_attribute.
 void apply_initial_colour(Viewer&);
 
-bool is_hex_digit(std::uint8_t);
-
 }  // namespace folivex
