@@ -9,6 +9,7 @@
 #                     key map, the viewer's texts; the standard library only)
 #   folivex_viewer    frame screen render navigate prompts output (the
 #                     viewer's routines, from start_viewer down)
+#   folivex_posix     posix (the host's calls that the layers above share)
 #   folivex_document  document
 #   folivex_picture   picture (pictures of the text screen)
 #   folivex_pc        pc/model pc/headless (the PC model, its services, the headless back end)

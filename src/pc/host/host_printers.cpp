@@ -9,6 +9,7 @@
 #include <cerrno>
 
 #include "pc/host/host_programs.hpp"
+#include "posix/write_all.hpp"
 
 extern char** environ;
 
@@ -18,22 +19,16 @@ namespace {
 
 constexpr const char* spooler = "lp";
 
-// Writes everything, a reader that went away giving an error instead of
-// ending this process.
-bool write_all(int fd, std::span<const std::uint8_t> bytes) {
+// Writes everything into the spooler's pipe, a reader that went away giving
+// an error instead of ending this process.
+bool write_to_spooler(int fd, std::span<const std::uint8_t> bytes) {
     struct sigaction ignore{}, old{};
     ignore.sa_handler = SIG_IGN;
     sigemptyset(&ignore.sa_mask);
     ::sigaction(SIGPIPE, &ignore, &old);
-    std::size_t done = 0;
-    while (done < bytes.size()) {
-        ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) break;
-        done += static_cast<std::size_t>(n);
-    }
+    bool all = write_all(fd, bytes) == bytes.size();
     ::sigaction(SIGPIPE, &old, nullptr);
-    return done == bytes.size();
+    return all;
 }
 
 }  // namespace
@@ -80,7 +75,7 @@ bool HostPrinters::print(int printer, std::span<const std::uint8_t> bytes) {
         ::close(ends[1]);
         return false;
     }
-    bool all_written = write_all(ends[1], bytes);
+    bool all_written = write_to_spooler(ends[1], bytes);
     ::close(ends[1]);
     int status = 0;
     while (::waitpid(pid, &status, 0) < 0) {

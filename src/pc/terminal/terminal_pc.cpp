@@ -11,6 +11,7 @@
 #include "pc/host/host_programs.hpp"
 #include "document/code_page_437.hpp"
 #include "pc/terminal/terminal_session.hpp"
+#include "posix/write_all.hpp"
 
 namespace folivex {
 
@@ -130,20 +131,9 @@ void TerminalPc::flush() {
 }
 
 void TerminalPc::send(const std::string& bytes) {
-    const char* p = bytes.data();
-    std::size_t left = bytes.size();
-    while (left > 0 && !output_lost_) {
-        ssize_t n = ::write(connection_.output, p, left);
-        if (n > 0) {
-            p += n;
-            left -= static_cast<std::size_t>(n);
-        } else if (n < 0 && errno == EAGAIN) {
-            pollfd out{connection_.output, POLLOUT, 0};
-            ::poll(&out, 1, -1);
-        } else if (!(n < 0 && errno == EINTR)) {
-            output_lost_ = true;  // the terminal is gone; the machine stops at its next wait
-        }
-    }
+    // A terminal that takes nothing more is gone: the machine stops at its
+    // next wait.
+    if (!output_lost_ && write_all(connection_.output, bytes) < bytes.size()) output_lost_ = true;
 }
 
 // Keyboard and clock.
