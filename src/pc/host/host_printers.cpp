@@ -2,16 +2,11 @@
 
 #include <fcntl.h>
 #include <signal.h>
-#include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <cerrno>
-
 #include "pc/host/host_programs.hpp"
 #include "posix/write_all.hpp"
-
-extern char** environ;
 
 namespace folivex {
 
@@ -46,42 +41,17 @@ bool HostPrinters::print(int printer, std::span<const std::uint8_t> bytes) {
     int ends[2];
     if (::pipe2(ends, O_CLOEXEC) != 0) return false;
 
-    auto arguments = spooler_arguments(printer);
-    std::vector<char*> argv;
-    for (auto& a : arguments) argv.push_back(a.data());
-    argv.push_back(nullptr);
-
-    posix_spawn_file_actions_t actions;
-    ::posix_spawn_file_actions_init(&actions);
-    ::posix_spawn_file_actions_adddup2(&actions, ends[0], STDIN_FILENO);
-    ::posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
-    ::posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
-    posix_spawnattr_t attributes;
-    ::posix_spawnattr_init(&attributes);
-    sigset_t defaults, none;
-    sigemptyset(&defaults);
-    sigemptyset(&none);
-    sigaddset(&defaults, SIGPIPE);
-    ::posix_spawnattr_setsigdefault(&attributes, &defaults);
-    ::posix_spawnattr_setsigmask(&attributes, &none);
-    ::posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK);
-
-    pid_t pid = -1;
-    bool started = ::posix_spawn(&pid, program->c_str(), &actions, &attributes, argv.data(), environ) == 0;
-    ::posix_spawn_file_actions_destroy(&actions);
-    ::posix_spawnattr_destroy(&attributes);
+    auto pid = start_program(*program, spooler_arguments(printer),
+                             ProgramSetUp{.standard_input = ends[0], .quiet = true, .default_signals = {}});
     ::close(ends[0]);
-    if (!started) {
+    if (!pid) {
         ::close(ends[1]);
         return false;
     }
     bool all_written = write_to_spooler(ends[1], bytes);
     ::close(ends[1]);
-    int status = 0;
-    while (::waitpid(pid, &status, 0) < 0) {
-        if (errno != EINTR) return false;
-    }
-    return all_written && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    auto status = wait_for_program(*pid);
+    return all_written && status && WIFEXITED(*status) && WEXITSTATUS(*status) == 0;
 }
 
 }  // namespace folivex
