@@ -8,7 +8,7 @@
 #include <filesystem>
 #include <random>
 
-#include "frame/command_loop.hpp"
+#include "run/power_switch.hpp"
 #include "play.hpp"
 
 namespace folivex {
@@ -78,14 +78,9 @@ TEST(RandomDocuments, NeverGetStuckOrLeaveTheirBuffers) {
         VirtualPc pc(*parse_key_script(keys).value);
         pc.set_folder(folder);
         Viewer v(pc, package);
-        bool stuck = false;
-        try {
-            start_viewer(v);
-            ++ended;
-        } catch (const MachineStopped& stop) {
-            stuck = stop.stuck;
-        }
-        ASSERT_FALSE(stuck) << "round " << round << "\n" << text << "keys: " << keys;
+        PowerEnd end = run_viewer(v);
+        if (end == PowerEnd::program_ended) ++ended;
+        ASSERT_NE(end, PowerEnd::stuck) << "round " << round << "\n" << text << "keys: " << keys;
         ASSERT_TRUE(field_is_sound(v.search_field) && field_is_sound(v.line_number_field) &&
                     field_is_sound(v.file_name_field))
             << "round " << round;

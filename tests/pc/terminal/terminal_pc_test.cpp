@@ -9,7 +9,7 @@
 #include <sstream>
 
 #include "document/carried_document.hpp"
-#include "frame/command_loop.hpp"
+#include "run/power_switch.hpp"
 #include "run/headless_run.hpp"
 #include "pc/terminal/terminal_pc.hpp"
 #include "pc/terminal/terminal_session.hpp"
@@ -70,11 +70,7 @@ TerminalRun run_on(FakeTerminal& t, std::uint8_t mode = 3,
     run.pc = std::make_unique<TerminalPc>(t.connection(), mode, xterm_capabilities(colours),
                                           TerminalSize{25, 80});
     Viewer viewer(*run.pc, carried_package());
-    try {
-        start_viewer(viewer);
-    } catch (const MachineStopped&) {
-        run.stopped = true;
-    }
+    run.stopped = run_viewer(viewer) != PowerEnd::program_ended;
     run.pc->finish();
     return run;
 }
