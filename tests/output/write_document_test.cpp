@@ -6,11 +6,10 @@
 
 #include <csignal>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 
 #include "document/carried_document.hpp"
 #include "play.hpp"
+#include "scratch_folder.hpp"
 
 namespace folivex {
 namespace {
@@ -20,26 +19,10 @@ using testing::repeated;
 
 namespace fs = std::filesystem;
 
-// A fresh folder for the files a test writes.
-struct Folder {
-    fs::path path;
-    Folder() {
-        char name[] = "/tmp/folivex_write_XXXXXX";
-        path = ::mkdtemp(name);
-    }
-    ~Folder() { fs::remove_all(path); }
-    std::string read(const std::string& name) const {
-        std::ifstream in(path / name, std::ios::binary);
-        std::stringstream s;
-        s << in.rdbuf();
-        return s.str();
-    }
-    void write(const std::string& name, const std::string& bytes) const {
-        std::ofstream(path / name, std::ios::binary) << bytes;
-    }
-    std::size_t entries() const {
-        return static_cast<std::size_t>(std::distance(fs::directory_iterator(path), fs::directory_iterator()));
-    }
+// A fresh folder for the files a test writes, and how many it holds.
+struct Folder : testing::ScratchFolder {
+    Folder() : ScratchFolder("write") {}
+    std::size_t entries() const { return files().size(); }
 };
 
 testing::Screen play_in(const Folder& folder, const DocumentPackage& package, const std::string& keys) {
@@ -116,7 +99,7 @@ TEST(WriteDocument, AWriteThatFailsRingsTheBellAndKeepsTheOldFile) {
     EXPECT_EQ(missing.run.pc->bells(), 1);
     // A read-only file is neither deleted nor renamed over; the temporary
     // file goes again.
-    folder.write("ro.txt", "old contents");
+    folder.write_text("ro.txt", "old contents");
     fs::permissions(folder.path / "ro.txt", fs::perms::owner_read);
     auto read_only = play_in(folder, package, "\"T\" \"ro.txt\" Enter");
     EXPECT_EQ(read_only.run.pc->bells(), 1);
@@ -130,14 +113,14 @@ TEST(WriteDocument, WritesThroughATemporaryFileNamedAfterTheTarget) {
     // The temporary name replaces the extension; a dot in a folder's name is
     // no extension. A temporary file of that name from before is replaced.
     fs::create_directory(folder.path / "sub.d");
-    folder.write("sub.d/notes.$$$", "left over");
+    folder.write_text("sub.d/notes.$$$", "left over");
     play_in(folder, package, "\"T\" \"sub.d/notes.txt\" Enter");
     EXPECT_EQ(folder.read("sub.d/notes.txt"), "new\r\n");
     EXPECT_FALSE(fs::exists(folder.path / "sub.d/notes.$$$"));
     play_in(folder, package, "\"T\" \"sub.d/readme\" Enter");
     EXPECT_EQ(folder.read("sub.d/readme"), "new\r\n");
     // A name that is its own temporary name is written directly.
-    folder.write("x.$$$", "old");
+    folder.write_text("x.$$$", "old");
     auto own = play_in(folder, package, "\"T\" \"x.$$$\" Enter");
     EXPECT_EQ(folder.read("x.$$$"), "new\r\n");
     EXPECT_EQ(own.run.pc->bells(), 0);
@@ -145,7 +128,7 @@ TEST(WriteDocument, WritesThroughATemporaryFileNamedAfterTheTarget) {
 
 TEST(WriteDocument, ReplacesAnExistingFile) {
     Folder folder;
-    folder.write("old.txt", std::string(50000, 'o'));
+    folder.write_text("old.txt", std::string(50000, 'o'));
     auto package = doc("new\n");
     play_in(folder, package, "\"T\" \"old.txt\" Enter");
     EXPECT_EQ(folder.read("old.txt"), "new\r\n");
@@ -163,7 +146,7 @@ TEST(WriteDocument, RingsTheBellWhenADeviceTakesTooLittle) {
 
 TEST(WriteDocument, AFullDiskLeavesTheOldFileAndRingsTheBell) {
     Folder folder;
-    folder.write("keep.txt", "old contents");
+    folder.write_text("keep.txt", "old contents");
     // A child with room for only 4 KB per file stands in for a full disk.
     pid_t child = fork();
     if (child == 0) {

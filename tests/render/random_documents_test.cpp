@@ -3,13 +3,11 @@
 // where they are made; the sanitizer build checks every other access.
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
-#include <filesystem>
 #include <random>
 
 #include "run/power_switch.hpp"
 #include "play.hpp"
+#include "scratch_folder.hpp"
 
 namespace folivex {
 namespace {
@@ -65,8 +63,7 @@ bool field_is_sound(const InputField& field) {
 TEST(RandomDocuments, NeverGetStuckOrLeaveTheirBuffers) {
     // Keys may still reach the T prompt (a pause can take its Esc): whatever
     // is written goes to a folder of the test's own.
-    char folder[] = "/tmp/folivex_random_XXXXXX";
-    ASSERT_NE(::mkdtemp(folder), nullptr);
+    testing::ScratchFolder folder("random");
     std::mt19937 random(20261220);
     int ended = 0;
     for (int round = 0; round < 3000; ++round) {
@@ -76,7 +73,7 @@ TEST(RandomDocuments, NeverGetStuckOrLeaveTheirBuffers) {
         std::string keys = random_keys(random);
         auto package = testing::doc(text);
         VirtualPc pc(*parse_key_script(keys).value);
-        pc.set_folder(folder);
+        pc.set_folder(folder.name());
         Viewer v(pc, package);
         PowerEnd end = run_viewer(v);
         if (end == PowerEnd::program_ended) ++ended;
@@ -87,7 +84,6 @@ TEST(RandomDocuments, NeverGetStuckOrLeaveTheirBuffers) {
         ASSERT_TRUE(pc.interrupts_enabled());
     }
     EXPECT_GT(ended, 0);  // the quit commands and Esc were reached
-    std::filesystem::remove_all(folder);
 }
 
 }  // namespace
