@@ -12,11 +12,9 @@
 #include "picture/picture_decode.hpp"
 #include "scratch_folder.hpp"
 
+namespace folivex::picture {
 namespace {
 
-using namespace folivex::picture;
-using folivex::screen_columns;
-using folivex::screen_rows;
 using folivex::testing::decode_png;
 using folivex::testing::RgbImage;
 using folivex::testing::ScratchFolder;
@@ -179,3 +177,4 @@ TEST(AnsiPicture, TheTerminalFormShowsTheScreenToCat) {
 }
 
 }  // namespace
+}  // namespace folivex::picture

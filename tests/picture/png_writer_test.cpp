@@ -5,11 +5,9 @@
 #include "picture/vga_font.hpp"
 #include "picture/picture_decode.hpp"
 
+namespace folivex::picture {
 namespace {
 
-using namespace folivex::picture;
-using folivex::screen_columns;
-using folivex::screen_rows;
 using folivex::testing::decode_png;
 using folivex::testing::RgbImage;
 
@@ -178,3 +176,4 @@ TEST(PngPicture, EightDotCellsAndWholeNumberScales) {
 }
 
 }  // namespace
+}  // namespace folivex::picture
