@@ -6,7 +6,8 @@
 #
 #   folivex_vocabulary viewer (what the viewer and its PCs both speak of: the
 #                     context, the platform, the view state, the package, the
-#                     key map, the viewer's texts; the standard library only)
+#                     screen's size, the key map and scan codes, the viewer's
+#                     texts; the standard library only)
 #   folivex_viewer    frame screen render navigate prompts output (the
 #                     viewer's routines, from start_viewer down)
 #   folivex_posix     posix (the host's calls that the layers above share)
