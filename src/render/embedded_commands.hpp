@@ -10,6 +10,9 @@
 
 namespace folivex {
 
+// The text of F, H, X and "{" ends at '}' or at the line's CR.
+inline bool ends_braced_text(std::uint8_t b) { return b == '}' || b == CR; }
+
 struct EmbeddedCommand {
     std::size_t next = 0;         // the position after the '/', the letter and its text
     bool drew_frame_row = false;  // the title or status row was drawn (F, H)

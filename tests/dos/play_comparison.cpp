@@ -16,18 +16,8 @@ using testing::write_file;
 namespace fs = std::filesystem;
 
 const std::vector<Engine>& engines() {
-    static const std::vector<Engine> available = [] {
-        std::vector<Engine> out{{"C++ viewer", ""}};
-        Engine cpu{"8086 engine", "--engine 8086"};
-        auto probe = testing::run_folivex("play " + cpu.option + " --keys Esc");
-        if (probe.err.find("unknown option --engine") != std::string::npos)
-            std::cout << "[   NOTE   ] folivex play has no --engine 8086 yet; DOSBox's screens are "
-                         "compared with the C++ viewer only\n";
-        else
-            out.push_back(cpu);
-        return out;
-    }();
-    return available;
+    static const std::vector<Engine> both = {{"C++ viewer", ""}, {"8086 engine", "--engine 8086"}};
+    return both;
 }
 
 PlayScreen play_screen(const fs::path& executable, const std::string& script, const Engine& engine,
