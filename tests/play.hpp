@@ -20,7 +20,7 @@
 #include <string>
 #include <vector>
 
-#include "document/package.hpp"
+#include "document/make_package.hpp"
 #include "run/headless_run.hpp"
 #include "scratch_folder.hpp"
 

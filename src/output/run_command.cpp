@@ -2,9 +2,9 @@
 
 #include <string_view>
 
-#include "frame/system_texts.hpp"
 #include "render/embedded_commands.hpp"
 #include "screen/screen_output.hpp"
+#include "viewer/system_texts.hpp"
 
 namespace folivex {
 

@@ -1,6 +1,6 @@
 #include "prompts/text_search.hpp"
 
-#include "frame/system_texts.hpp"
+#include "viewer/system_texts.hpp"
 #include "prompts/line_editor.hpp"
 #include "prompts/search_order.hpp"
 #include "render/embedded_commands.hpp"

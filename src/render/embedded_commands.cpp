@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "frame/system_texts.hpp"
+#include "viewer/system_texts.hpp"
 #include "output/run_command.hpp"
 #include "prompts/text_search.hpp"
 #include "screen/frame_rows.hpp"

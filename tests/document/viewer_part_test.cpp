@@ -9,9 +9,9 @@
 #include <string_view>
 
 #include "document/image_layout.hpp"
-#include "frame/key_map.hpp"
-#include "frame/system_texts.hpp"
-#include "frame/viewer.hpp"
+#include "viewer/key_map.hpp"
+#include "viewer/system_texts.hpp"
+#include "viewer/viewer.hpp"
 #include "pc/headless/virtual_pc.hpp"
 
 namespace folivex {

@@ -29,7 +29,7 @@
 #include <variant>
 #include <vector>
 
-#include "frame/platform.hpp"
+#include "viewer/platform.hpp"
 #include "pc/model/dos_result.hpp"
 #include "pc/model/printers.hpp"
 #include "pc/model/service_trace.hpp"
