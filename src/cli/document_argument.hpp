@@ -8,7 +8,7 @@
 #include <optional>
 #include <string>
 
-#include "document/document_file.hpp"
+#include "document/open_document.hpp"
 #include "run/engine.hpp"
 #include "run/headless_run.hpp"
 

@@ -5,7 +5,7 @@
 #include <memory>
 
 #include "cli/command.hpp"
-#include "document/document_file.hpp"
+#include "document/open_document.hpp"
 #include "document/safe_write.hpp"
 #include "document/text_import.hpp"
 

@@ -7,7 +7,7 @@
 #include <memory>
 
 #include "cli/command.hpp"
-#include "document/document_file.hpp"
+#include "document/open_document.hpp"
 #include "document/code_page_437.hpp"
 #include "document/image_layout.hpp"
 

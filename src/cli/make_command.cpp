@@ -8,6 +8,7 @@
 #include "cli/document_argument.hpp"
 #include "document/carried_document.hpp"
 #include "document/image.hpp"
+#include "document/make_package.hpp"
 #include "document/safe_write.hpp"
 #include "document/text_import.hpp"
 

@@ -2,7 +2,7 @@
 
 #include <CLI/CLI.hpp>
 
-#include "document/document_file.hpp"
+#include "document/open_document.hpp"
 
 namespace folivex::cli {
 

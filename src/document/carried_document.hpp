@@ -10,8 +10,8 @@
 #include <string_view>
 #include <vector>
 
-#include "document/package.hpp"
-#include "frame/document_package.hpp"
+#include "document/checked.hpp"
+#include "viewer/document_package.hpp"
 
 namespace folivex {
 

@@ -19,7 +19,7 @@
 #include <span>
 #include <string>
 
-#include "document/package.hpp"
+#include "document/checked.hpp"
 
 namespace folivex {
 

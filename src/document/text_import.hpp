@@ -13,7 +13,7 @@
 #include <utility>
 #include <vector>
 
-#include "document/package.hpp"
+#include "document/checked.hpp"
 
 namespace folivex {
 

@@ -40,7 +40,7 @@
 #include <vector>
 
 #include "document/safe_write.hpp"
-#include "frame/platform.hpp"
+#include "viewer/platform.hpp"
 #include "pc/model/dos_result.hpp"
 #include "pc/model/printers.hpp"
 #include "pc/model/service_trace.hpp"

@@ -8,23 +8,14 @@
 #include <chrono>
 
 #include "pc/terminal/terminal_keys.hpp"
-#include "pc/terminal/terminal_screen.hpp"
+#include "posix/write_all.hpp"
+#include "viewer/screen_size.hpp"
 
 namespace folivex {
 
 namespace {
 
 constexpr std::uint8_t esc_character = 0x1B;
-
-void send(int fd, const std::string& bytes) {
-    std::size_t done = 0;
-    while (done < bytes.size()) {
-        ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) return;
-        done += static_cast<std::size_t>(n);
-    }
-}
 
 TerminalSize size_of(int fd, TerminalSize known) {
     winsize size{};
@@ -33,7 +24,7 @@ TerminalSize size_of(int fd, TerminalSize known) {
 }
 
 bool large_enough(TerminalSize size) {
-    return size.rows >= TerminalScreen::rows && size.columns >= TerminalScreen::columns;
+    return size.rows >= screen_rows && size.columns >= screen_columns;
 }
 
 TerminalKeyDecoder::Milliseconds now_ms() {
@@ -45,14 +36,14 @@ TerminalKeyDecoder::Milliseconds now_ms() {
 }  // namespace
 
 std::string size_message(TerminalSize size) {
-    return "folivex needs " + std::to_string(TerminalScreen::columns) + " x " + std::to_string(TerminalScreen::rows) +
+    return "folivex needs " + std::to_string(int{screen_columns}) + " x " + std::to_string(int{screen_rows}) +
            "; this terminal is " + std::to_string(size.columns) + " x " + std::to_string(size.rows) +
            ": make it larger, or press Esc";
 }
 
 SizeWait wait_for_size(TerminalSession& session, TerminalConnection connection, const TerminalCapabilities& caps,
                        TerminalSize& size) {
-    auto show = [&] { send(connection.output, caps.clear + size_message(size)); };
+    auto show = [&] { write_all(connection.output, caps.clear + size_message(size)); };
     show();
     TerminalKeyDecoder decoder;
     for (;;) {
@@ -74,7 +65,7 @@ SizeWait wait_for_size(TerminalSession& session, TerminalConnection connection, 
         keys.insert(keys.end(), settled.begin(), settled.end());
         for (KeyEvent key : keys)
             if (key.character() == esc_character) {
-                send(connection.output, "\r\n");
+                write_all(connection.output, "\r\n");
                 return SizeWait::given_up;
             }
         bool resized = false;
@@ -90,7 +81,7 @@ SizeWait wait_for_size(TerminalSession& session, TerminalConnection connection, 
         if (!resized) continue;
         size = size_of(connection.output, size);
         if (large_enough(size)) {
-            send(connection.output, caps.clear);
+            write_all(connection.output, caps.clear);
             return SizeWait::large_enough;
         }
         show();

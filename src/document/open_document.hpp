@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "document/image.hpp"
-#include "document/package.hpp"
+#include "document/checked.hpp"
 #include "document/text_import.hpp"
 
 namespace folivex {

@@ -1,4 +1,4 @@
-#include "document/document_file.hpp"
+#include "document/open_document.hpp"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -9,7 +9,9 @@
 #include <filesystem>
 
 #include "document/image.hpp"
+#include "document/make_package.hpp"
 #include "document/text_import.hpp"
+#include "viewer/screen_size.hpp"
 
 namespace folivex {
 
@@ -32,8 +34,8 @@ std::string title_from_name(const std::string& path) {
     if (auto imported = import_title(name)) return *imported.value;
     std::string title;
     for (unsigned char c : name)
-        if (c < 0x80 && title.size() < 80) title += static_cast<char>(c);
-        else if ((c & 0xC0) != 0x80 && title.size() < 80) title += '?';
+        if (c < 0x80 && title.size() < screen_columns) title += static_cast<char>(c);
+        else if ((c & 0xC0) != 0x80 && title.size() < screen_columns) title += '?';
     return title;
 }
 
