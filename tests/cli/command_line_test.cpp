@@ -14,15 +14,10 @@ namespace {
 
 using testing::CommandOutput;
 using testing::run_folivex;
+using testing::run_shell;
 using testing::ScratchFolder;
 
 std::string first_line(const std::string& text) { return text.substr(0, text.find('\n')); }
-
-// A shell command with folivex in it, its standard error kept apart.
-CommandOutput shell(const std::string& script, const ScratchFolder& folder) {
-    folder.write_text(".script", script);
-    return run_folivex("--version >/dev/null; . ./.script", folder.name());
-}
 
 TEST(CommandLine, GivesHelpAndVersionOnTheStandardOutput) {
     for (const char* arguments : {"--help", "-h", "help", "play --help", "make -h", "help view", "view --help",
@@ -64,15 +59,15 @@ TEST(CommandLine, TakesTheUsualFormsOfOptions) {
 // piped in when no document is named.
 TEST(CommandLine, ReadsTheStandardInputAsDash) {
     ScratchFolder folder;
-    CommandOutput piped = shell("printf 'piped text\\n' | " FOLIVEX_BINARY " play - --keys Esc", folder);
+    CommandOutput piped = run_shell("printf 'piped text\\n' | " FOLIVEX_BINARY " play - --keys Esc", folder.name());
     ASSERT_EQ(piped.status, 0) << piped.err;
     EXPECT_EQ(piped.out.find("piped text"), 81u);
     EXPECT_NE(first_line(piped.out).find("standard input"), std::string::npos);
-    CommandOutput made = shell("printf 'made\\n' | " FOLIVEX_BINARY " make - -o OUT.EXE && " FOLIVEX_BINARY
-                               " extract OUT.EXE", folder);
+    CommandOutput made = run_shell("printf 'made\\n' | " FOLIVEX_BINARY " make - -o OUT.EXE && " FOLIVEX_BINARY
+                               " extract OUT.EXE", folder.name());
     EXPECT_EQ(made.out, "made\r\n");
     // Without a terminal, view gives the refusal, having read the pipe.
-    CommandOutput view = shell("printf 'x\\n' | " FOLIVEX_BINARY " view", folder);
+    CommandOutput view = run_shell("printf 'x\\n' | " FOLIVEX_BINARY " view", folder.name());
     EXPECT_EQ(view.status, 0) << view.err;
     EXPECT_EQ(view.out, "\aWrong video mode, cannot display text\r\n");
 }
@@ -95,11 +90,11 @@ TEST(CommandLine, ReadsNoMoreThanADocumentCanHold) {
         {"play - < /dev/zero", "the standard input" + too_large},
     };
     for (const auto& c : cases) {
-        CommandOutput o = shell(std::string("ulimit -v 1000000; ") + FOLIVEX_BINARY + " " + c.script, folder);
+        CommandOutput o = run_shell(std::string("ulimit -v 1000000; ") + FOLIVEX_BINARY + " " + c.script, folder.name());
         EXPECT_EQ(o.status, 2) << c.script;
         EXPECT_EQ(o.err, "folivex: " + c.error) << c.script;
     }
-    CommandOutput yes = shell("ulimit -v 1000000; yes | " FOLIVEX_BINARY " play /dev/stdin", folder);
+    CommandOutput yes = run_shell("ulimit -v 1000000; yes | " FOLIVEX_BINARY " play /dev/stdin", folder.name());
     EXPECT_EQ(yes.err, "folivex: /dev/stdin" + too_large);
 }
 
@@ -160,7 +155,7 @@ TEST(CommandLine, PlainTakesTildesAsTheyStand) {
     EXPECT_EQ(row.substr(0, 16), "see ~/Quotes.txt");
     std::getline(rows, row);
     EXPECT_EQ(row.substr(0, 15), "~12 and ~/Write");
-    CommandOutput extracted = shell(FOLIVEX_BINARY " make notes.txt --plain -o - | " FOLIVEX_BINARY " extract -", folder);
+    CommandOutput extracted = run_shell(FOLIVEX_BINARY " make notes.txt --plain -o - | " FOLIVEX_BINARY " extract -", folder.name());
     EXPECT_EQ(extracted.out, "see ~~/Quotes.txt\r\n~~12 and ~~/Write\r\n");
 
     const char* quits = "folivex: notes.txt: line 1 holds \"~/Q\", which quits the viewer when it is shown; "

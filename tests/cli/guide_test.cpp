@@ -13,17 +13,10 @@ namespace folivex {
 namespace {
 
 using testing::CommandOutput;
+using testing::lines_of;
+using testing::trimmed;
 using testing::run_folivex;
 using testing::ScratchFolder;
-
-std::vector<std::string> lines_of(const std::string& text) {
-    std::vector<std::string> out;
-    std::stringstream s(text);
-    for (std::string line; std::getline(s, line);) out.push_back(line);
-    return out;
-}
-
-std::string trimmed(std::string s) { return s.substr(0, s.find_last_not_of(' ') + 1); }
 
 // Runs GUIDE.EXE with the keys on both engines; they must agree.
 std::vector<std::string> play_guide(const ScratchFolder& folder, const std::string& keys) {

@@ -19,17 +19,10 @@ namespace folivex {
 namespace {
 
 using testing::CommandOutput;
+using testing::lines_of;
+using testing::trimmed;
 using testing::run_folivex;
 using testing::ScratchFolder;
-
-std::vector<std::string> lines_of(const std::string& text) {
-    std::vector<std::string> out;
-    std::stringstream s(text);
-    for (std::string line; std::getline(s, line);) out.push_back(line);
-    return out;
-}
-
-std::string trimmed(std::string s) { return s.substr(0, s.find_last_not_of(' ') + 1); }
 
 // The program's bytes as NAME.EXE in the folder.
 std::string place(const ScratchFolder& folder, const char* program) {

@@ -11,12 +11,7 @@ using Output = folivex::testing::CommandOutput;
 
 Output folivex(const std::string& arguments) { return folivex::testing::run_folivex(arguments); }
 
-std::vector<std::string> lines(const std::string& text) {
-    std::vector<std::string> out;
-    std::stringstream s(text);
-    for (std::string line; std::getline(s, line);) out.push_back(line);
-    return out;
-}
+using folivex::testing::lines_of;
 
 std::size_t code_points(const std::string& utf8) {
     std::size_t n = 0;
@@ -34,7 +29,7 @@ std::string pairs(const std::string& hex) {
 TEST(PlayCommand, PrintsTheScreenCursorAndEnd) {
     Output o = folivex("play --keys 'PgDn Down'");
     ASSERT_EQ(o.status, 0) << o.err;
-    auto l = lines(o.out);
+    auto l = lines_of(o.out);
     ASSERT_EQ(l.size(), 27u);
     for (int r = 0; r < 25; ++r) EXPECT_EQ(code_points(l[r]), 80u) << r;
     EXPECT_EQ(l[24].substr(l[24].size() - 17), "Row=0025,Col=001 ");
@@ -47,7 +42,7 @@ TEST(PlayCommand, AddsAttributesAndStateWhenAsked) {
     folivex::testing::ScratchFolder folder;
     Output o = folivex("play " + folder.write_text("doc.txt", "~4Ehello\r\n") + " --title Hi --attributes --state --keys Esc");
     ASSERT_EQ(o.status, 0) << o.err;
-    auto l = lines(o.out);
+    auto l = lines_of(o.out);
     ASSERT_EQ(l.size(), 25u + 25u + 2u + 10u);
     EXPECT_EQ(l[0].find("Hi"), 39u);
     EXPECT_EQ(l[25], pairs("70"));
@@ -66,7 +61,7 @@ TEST(PlayCommand, AddsAttributesAndStateWhenAsked) {
 TEST(PlayCommand, ShowsTheRefusalOfAVideoMode) {
     Output o = folivex("play --mode 1");
     ASSERT_EQ(o.status, 0);
-    auto l = lines(o.out);
+    auto l = lines_of(o.out);
     EXPECT_EQ(l[0], "Wrong video mode, cannot display text" + std::string(43, ' '));
     EXPECT_EQ(l[25], "cursor 1 0");
     EXPECT_EQ(l[26], "bell 1");  // the refusal begins with BEL
@@ -89,7 +84,7 @@ TEST(PlayCommand, ReportsTheBellsOfFailedWrites) {
         for (const auto& c : cases) {
             Output o = folivex(std::string("play --engine ") + engine + " --keys '" + c.keys + "'");
             ASSERT_EQ(o.status, 0) << o.err;
-            auto l = lines(o.out);
+            auto l = lines_of(o.out);
             ASSERT_EQ(l.size(), c.bell ? 28u : 27u) << engine << ": " << c.keys;
             EXPECT_EQ(l[25], "cursor 24 79");
             EXPECT_EQ(l[26], c.bell ? c.bell : "waiting") << engine << ": " << c.keys;
@@ -124,7 +119,7 @@ TEST(PlayCommand, ReadsKeysFromAFile) {
     folivex::testing::ScratchFolder folder;
     Output o = folivex("play --keys-file " + folder.write_text("keys.txt", "PgDn\n  PgDn\twait:3\nEsc\n"));
     ASSERT_EQ(o.status, 0) << o.err;
-    auto l = lines(o.out);
+    auto l = lines_of(o.out);
     EXPECT_EQ(l[26], "ended 0");
 }
 
