@@ -75,6 +75,14 @@ TEST(CommandLine, ReadsTheStandardInputAsDash) {
 // Whatever the input is, no more is read than one byte past the largest
 // input that can make a document: what goes on without end is refused as a
 // large file is. (The memory limit makes a reader that reads it all fail.)
+#if defined(__SANITIZE_ADDRESS__)
+// The sanitizer's shadow memory does not fit such a limit: the files that
+// end are read whole all the same.
+const std::string memory_limit;
+#else
+const std::string memory_limit = "ulimit -v 1000000; ";
+#endif
+
 TEST(CommandLine, ReadsNoMoreThanADocumentCanHold) {
     ScratchFolder folder;
     folder.write_text("large.txt", std::string(200000, 'x'));
@@ -90,11 +98,11 @@ TEST(CommandLine, ReadsNoMoreThanADocumentCanHold) {
         {"play - < /dev/zero", "the standard input" + too_large},
     };
     for (const auto& c : cases) {
-        CommandOutput o = run_shell(std::string("ulimit -v 1000000; ") + FOLIVEX_BINARY + " " + c.script, folder.name());
+        CommandOutput o = run_shell(memory_limit + FOLIVEX_BINARY + " " + c.script, folder.name());
         EXPECT_EQ(o.status, 2) << c.script;
         EXPECT_EQ(o.err, "folivex: " + c.error) << c.script;
     }
-    CommandOutput yes = run_shell("ulimit -v 1000000; yes | " FOLIVEX_BINARY " play /dev/stdin", folder.name());
+    CommandOutput yes = run_shell(memory_limit + "yes | " FOLIVEX_BINARY " play /dev/stdin", folder.name());
     EXPECT_EQ(yes.err, "folivex: /dev/stdin" + too_large);
 }
 

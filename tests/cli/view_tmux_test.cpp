@@ -424,6 +424,20 @@ TEST(ViewInTmux, RefusesWhenTheReaderGivesUpOrTheTerminalCannotBeUsed) {
     }
 }
 
+// A text piped in is the document, as with less: the keys come from the
+// terminal.
+TEST(ViewInTmux, ShowsATextPipedIn) {
+    if (!have_tmux()) GTEST_SKIP() << "tmux is not installed";
+    Pane pane(80, 25, Pane::interactive);
+    pane.send({"-l printf 'a piped line\\n' | env -u COLORTERM -u NO_COLOR " + std::string(FOLIVEX_BINARY) +
+                   " view; touch done",
+               "Enter"});
+    EXPECT_TRUE(eventually([&] { return row_of(pane.capture(), 1) == "a piped line"; }));
+    EXPECT_TRUE(eventually([&] { return row_of(pane.capture(), 0).find("standard input") != std::string::npos; }));
+    pane.send({"Escape"});
+    EXPECT_TRUE(pane.finished());
+}
+
 // SIGTSTP from outside and fg, as a shell's job control gives them: the
 // terminal is the shell's while the viewer is stopped, and the viewer's
 // again, drawn whole, once it goes on.
