@@ -60,11 +60,13 @@ bool text_piped_in() {
     return ::fstat(STDIN_FILENO, &st) == 0 && (S_ISFIFO(st.st_mode) || S_ISREG(st.st_mode) || S_ISSOCK(st.st_mode));
 }
 
-// A signal ended the reading: once the terminal is as it was found, the
-// program ends by that signal, as a shell expects.
+// A signal ended the reading (or the terminal went away): once the
+// terminal is as it was found, the program ends by that signal, as a shell
+// expects.
 int ended_by_signal(std::optional<TerminalSession>& session) {
     int signal_number = TerminalSession::stop_signal();
     session.reset();
+    if (signal_number == 0) return 0;
     std::fflush(nullptr);
     ::signal(signal_number, SIG_DFL);
     ::raise(signal_number);
