@@ -15,9 +15,9 @@
 #include <vector>
 
 #include "bench_table.hpp"
-#include "document/package.hpp"
-#include "run/headless_run.hpp"
+#include "document/make_package.hpp"
 #include "pc/headless/key_script.hpp"
+#include "run/headless_run.hpp"
 
 using namespace folivex;
 

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-namespace folivex::bench {
+namespace bench {
 
 // A number with `decimals` digits after the point.
 inline std::string number(double value, int decimals) {
@@ -52,4 +52,4 @@ private:
     std::vector<std::vector<std::string>> rows_;
 };
 
-}  // namespace folivex::bench
+}  // namespace bench

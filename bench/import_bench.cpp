@@ -13,10 +13,10 @@
 #include <cstdlib>
 #include <string>
 
+#include "bench_documents.hpp"
 #include "bench_table.hpp"
-#include "document/package.hpp"
+#include "document/make_package.hpp"
 #include "document/text_import.hpp"
-#include "largest_hint_sheet.hpp"
 
 using namespace folivex;
 

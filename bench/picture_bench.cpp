@@ -9,9 +9,9 @@
 
 #include "bench_table.hpp"
 #include "document/carried_document.hpp"
-#include "run/picture_capture.hpp"
 #include "picture/gif_writer.hpp"
 #include "picture/png_writer.hpp"
+#include "run/picture_capture.hpp"
 
 using namespace folivex;
 

@@ -10,10 +10,10 @@
 #include <cstring>
 #include <string>
 
+#include "bench_documents.hpp"
 #include "bench_table.hpp"
 #include "document/carried_document.hpp"
-#include "largest_hint_sheet.hpp"
-#include "document/package.hpp"
+#include "document/make_package.hpp"
 #include "pc/headless/virtual_pc.hpp"
 #include "prompts/text_search.hpp"
 

@@ -36,8 +36,8 @@
 #include <thread>
 #include <vector>
 
+#include "bench_documents.hpp"
 #include "bench_table.hpp"
-#include "largest_hint_sheet.hpp"
 #include "document/text_import.hpp"
 #include "pc/terminal/terminal_pc.hpp"
 

@@ -8,12 +8,12 @@
 # Included before the libraries are looked up: it makes the look-ups find
 # the archives (libunicorn.a, libtinfo.a, libpng.a, libz.a, libgif.a, all in
 # the development packages that ./setup installs), for the tests and the
-# benchmarks as well. A sanitized build, which cannot be static, and
-# -DFOLIVEX_STATIC=OFF keep the shared libraries.
+# benchmarks as well. A sanitized or fuzzing build, which cannot be static,
+# and -DFOLIVEX_STATIC=OFF keep the shared libraries.
 option(FOLIVEX_STATIC "Link the folivex command statically, for a fast start" ON)
 
 set(FOLIVEX_STATIC_COMMAND OFF)
-if(FOLIVEX_STATIC AND NOT FOLIVEX_SANITIZE)
+if(FOLIVEX_STATIC AND NOT FOLIVEX_SANITIZE AND NOT FOLIVEX_FUZZ)
   set(FOLIVEX_STATIC_COMMAND ON)
   set(CMAKE_FIND_LIBRARY_SUFFIXES .a)
   # A build folder made before remembers the shared libraries it found:

@@ -1,13 +1,28 @@
 // The test helper: a small document, a key script, and the screen a person
 // would see at the end.
+//
+// Both engines, one behaviour: play() runs the document on the C++ viewer and
+// on the 8086 engine (the executable made from the same package, its own
+// real-mode viewer), and expects everything a person or a file could see to
+// agree: the screen with its attributes, the cursor, the view state read
+// from the image's fixed addresses, the runs of the interpreter, the end,
+// the bells, what the printers received, the files written, and the trace of
+// every BIOS and DOS service call, which shows where two runs first part. It
+// gives the C++ engine's run for the test's own expectations.
 #pragma once
 
 #include <gtest/gtest.h>
 
-#include <string>
+#include <sys/stat.h>
 
-#include "document/package.hpp"
+#include <filesystem>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "document/make_package.hpp"
 #include "run/headless_run.hpp"
+#include "scratch_folder.hpp"
 
 namespace folivex::testing {
 
@@ -60,10 +75,151 @@ struct Screen {
     std::string status() const { return row(24); }
 };
 
-inline Screen play(const DocumentPackage& package, const std::string& keys, std::uint8_t mode = 3) {
+// How many plays each engine made in this test program; printed when it ends.
+struct EngineCounts {
+    int cpp = 0;
+    int cpu8086 = 0;
+};
+
+inline EngineCounts& engine_counts() {
+    struct Report : ::testing::Environment {
+        EngineCounts counts;
+        void TearDown() override {
+            std::printf("[ engines  ] %d plays on the C++ viewer, %d of them also on the 8086 engine\n",
+                        counts.cpp, counts.cpu8086);
+        }
+    };
+    static Report* report = [] {
+        auto* r = new Report;
+        ::testing::AddGlobalTestEnvironment(r);  // gtest owns it
+        return r;
+    }();
+    return report->counts;
+}
+
+// Every file and folder below a folder: its bytes (or "folder") and its
+// permission bits.
+inline std::map<std::string, std::string> folder_contents(const std::filesystem::path& root) {
+    namespace fs = std::filesystem;
+    std::map<std::string, std::string> all;
+    if (root.empty()) return all;
+    for (const auto& entry : fs::recursive_directory_iterator(root)) {
+        std::string name = fs::relative(entry.path(), root).string();
+        auto perms = static_cast<unsigned>(fs::symlink_status(entry.path()).permissions());
+        std::string what;
+        if (entry.is_symlink()) what = "link to " + fs::read_symlink(entry.path()).string();
+        else if (entry.is_directory()) what = "folder";
+        else {
+            std::ifstream in(entry.path(), std::ios::binary);
+            std::stringstream s;
+            s << in.rdbuf();
+            what = s.str();
+        }
+        all[name] = what + " mode " + std::to_string(perms & 0777);
+    }
+    return all;
+}
+
+// A copy of a folder's files, folders and permission bits in another.
+inline void copy_folder(const std::filesystem::path& from, const std::filesystem::path& to) {
+    namespace fs = std::filesystem;
+    for (const auto& entry : fs::recursive_directory_iterator(from)) {
+        fs::path target = to / fs::relative(entry.path(), from);
+        if (entry.is_directory()) fs::create_directories(target);
+        else fs::copy_file(entry.path(), target, fs::copy_options::overwrite_existing);
+        fs::permissions(target, fs::status(entry.path()).permissions());
+    }
+}
+
+struct PlayOptions {
+    std::uint8_t mode = 3;
+    // Where the document's files are written: the C++ engine works in this
+    // folder, the 8086 engine in a copy of it made before the runs, and the
+    // two are compared afterwards. Empty: a scratch folder of the play's own.
+    std::string folder;
+    // The 8086 engine takes only DOS names in its folder; a test of the C++
+    // engine's host names (folders, devices) plays on that engine alone.
+    bool both_engines = true;
+    // The environment block's entries, "NAME=value" each; empty: the virtual
+    // PC's own (COMSPEC=C:\COMMAND.COM).
+    std::vector<std::string> environment;
+};
+
+// Plays in a folder of the test's own, on both engines unless they are
+// told otherwise.
+inline PlayOptions in_folder(const std::string& folder, bool both_engines = true) {
+    PlayOptions options;
+    options.folder = folder;
+    options.both_engines = both_engines;
+    return options;
+}
+
+// Plays with an environment block of these entries.
+inline PlayOptions with_environment(std::vector<std::string> entries) {
+    PlayOptions options;
+    options.environment = std::move(entries);
+    return options;
+}
+
+inline std::unique_ptr<VirtualPc> pc_for(const KeyScript& script, const PlayOptions& options,
+                                         const std::string& folder) {
+    auto pc = std::make_unique<VirtualPc>(script, options.mode);
+    pc->set_folder(folder);
+    if (!options.environment.empty()) {
+        std::string entries;
+        for (const auto& e : options.environment) entries += e + '\0';
+        pc->set_environment(entries);
+    }
+    pc->machine().trace.start();
+    return pc;
+}
+
+// The two runs agree on everything a person, a printer or a file could see.
+inline void expect_same_runs(const HeadlessRun& cpp, const HeadlessRun& cpu,
+                             const std::string& cpp_folder, const std::string& cpu_folder) {
+    EXPECT_EQ(report(cpp, {true, true}), report(cpu, {true, true}))
+        << "the engines show different screens or states";
+    const auto& a = cpp.pc->machine().trace.lines();
+    const auto& b = cpu.pc->machine().trace.lines();
+    auto parted = std::mismatch(a.begin(), a.end(), b.begin(), b.end());
+    if (parted.first != a.end() || parted.second != b.end()) {
+        ADD_FAILURE() << "the engines' service calls part at call " << (parted.first - a.begin())
+                      << ": C++ viewer \"" << (parted.first != a.end() ? *parted.first : "(none)")
+                      << "\", 8086 engine \"" << (parted.second != b.end() ? *parted.second : "(none)")
+                      << "\"";
+    }
+    EXPECT_EQ(cpp.pc->bells(), cpu.pc->bells());
+    // The direct path's waits on the retrace signal, read for read.
+    EXPECT_EQ(cpp.pc->status_reads(), cpu.pc->status_reads()) << "the retrace waits differ";
+    for (int printer : {1, 2})
+        EXPECT_EQ(cpp.pc->printer_output(printer), cpu.pc->printer_output(printer)) << "LPT" << printer;
+    EXPECT_EQ(folder_contents(cpp_folder), folder_contents(cpu_folder)) << "the files written differ";
+}
+
+inline Screen play(const DocumentPackage& package, const std::string& keys, const PlayOptions& options) {
     auto script = parse_key_script(keys);
     EXPECT_TRUE(script) << script.error;
-    return {run_headless(package, script ? *script.value : KeyScript{}, mode)};
+    KeyScript ks = script ? *script.value : KeyScript{};
+    ScratchFolder own, twin;
+    std::string folder = options.folder.empty() ? own.name() : options.folder;
+    if (options.both_engines) copy_folder(folder, twin.path);
+
+    auto cpp = run_headless(Engine::cpp, package, pc_for(ks, options, folder));
+    EXPECT_TRUE(cpp) << cpp.error;
+    ++engine_counts().cpp;
+    if (cpp && options.both_engines) {
+        auto cpu = run_headless(Engine::cpu8086, package, pc_for(ks, options, twin.name()));
+        EXPECT_TRUE(cpu) << cpu.error;
+        ++engine_counts().cpu8086;
+        if (cpu) expect_same_runs(*cpp.value, *cpu.value, folder, twin.name());
+    }
+    return {cpp ? std::move(*cpp.value) : HeadlessRun{}};
+}
+
+inline Screen play(const DocumentPackage& package, const std::string& keys, std::uint8_t mode = 3) {
+    PlayOptions options;
+    options.mode = mode;
+    return play(package, keys, options);
 }
 
 // The same attribute for n cells.

@@ -1,39 +1,32 @@
-// The folivex command's subcommands. Each lives in a file of its own and
-// registers itself here; main only dispatches.
+// The folivex command's subcommands. Each one lives in a file of its own
+// and defines itself on its part of the command line (CLI11): it adds its
+// options and arguments, and gives what runs it once the line is read.
+// main.cpp lists them all in one table.
 #pragma once
 
 #include <functional>
 #include <string>
-#include <vector>
+
+namespace CLI {
+class App;
+}
 
 namespace folivex::cli {
 
-using Arguments = std::vector<std::string>;
+// Runs a subcommand whose command line has been read; gives the exit status.
+using Run = std::function<int()>;
 
-// A subcommand's arguments, taken one at a time; an option takes its value
-// as the next one.
-class ArgumentReader {
-public:
-    explicit ArgumentReader(const Arguments& args) : args_(args) {}
-    // The next argument, or nothing at the end.
-    const std::string* next() { return at_ < args_.size() ? &args_[at_++] : nullptr; }
-
-private:
-    const Arguments& args_;
-    std::size_t at_ = 0;
-};
-
-struct Subcommand {
-    const char* name;
-    const char* usage;  // one line: "play [DOCUMENT] [options]"
-    std::function<int(const Arguments&)> run;
-};
-
-// Called from each subcommand file at start-up.
-bool register_subcommand(Subcommand);
-const std::vector<Subcommand>& subcommands();
+Run define_view(CLI::App&);
+Run define_make(CLI::App&);
+Run define_extract(CLI::App&);
+Run define_info(CLI::App&);
+Run define_play(CLI::App&);
+Run define_shot(CLI::App&);
 
 // Exit status 2 with a one-line message on stderr: "folivex: <message>".
 int fail(const std::string& message);
+
+// A note on stderr that does not stop the command: "folivex: <message>".
+void note(const std::string& message);
 
 }  // namespace folivex::cli

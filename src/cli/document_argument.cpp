@@ -1,8 +1,11 @@
 #include "cli/document_argument.hpp"
 
+#include <CLI/CLI.hpp>
+
 #include <cctype>
 #include <filesystem>
 
+#include "cli/command.hpp"
 #include "document/carried_document.hpp"
 #include "document/image.hpp"
 #include "pc/model/dos_names.hpp"
@@ -12,8 +15,7 @@ namespace folivex::cli {
 namespace {
 
 std::optional<std::uint8_t> parse_attribute(const std::string& s) {
-    if (s.empty() || s.size() > 2 || s.find_first_not_of("0123456789abcdefABCDEF") != std::string::npos)
-        return std::nullopt;
+    if (s.size() != 2 || s.find_first_not_of("0123456789abcdefABCDEF") != std::string::npos) return std::nullopt;
     return static_cast<std::uint8_t>(std::stoi(s, nullptr, 16));
 }
 
@@ -27,61 +29,102 @@ std::string program_name(const std::string& path, bool made) {
     return dos && *dos == name ? name : ExecutableImage{}.name;
 }
 
+// The options that only a text takes.
+constexpr const char* text_options[] = {"--title", "--attribute", "--cp437", "--plain", "--replace"};
+
 }  // namespace
 
-bool DocumentArgument::take_option(const std::string& option, ArgumentReader& reader) {
-    auto next = [&reader] { return reader.next(); };
-    if (option == "--title") {
-        const std::string* v = next();
-        if (!v) error = "--title needs a text";
-        else text.title = *v;
-        return true;
-    }
-    if (option == "--engine") {
-        const std::string* v = next();
-        auto engine = v ? engine_named(*v) : std::nullopt;
-        if (!engine) error = "--engine needs cpp or 8086";
-        else this->engine = *engine;
-        return true;
-    }
-    if (option == "--cp437") {
-        text.code_page_437 = true;
-        return true;
-    }
-    if (option == "--attribute") {
-        const std::string* v = next();
-        auto attribute = v ? parse_attribute(*v) : std::nullopt;
-        if (!attribute) error = "--attribute needs two hex digits, such as 1F";
-        else text.attribute = *attribute;
-        return true;
-    }
-    return false;
+void DocumentArgument::add_to(CLI::App& app, const char* what, bool with_engine) {
+    app_ = &app;
+    app.add_option(what, path,
+                   text_only ? "the text to make a document of (- reads the standard input); the carried hint "
+                               "sheet when none is given"
+                             : "the document: a document executable, or a text packaged on the fly (- reads the "
+                               "standard input); the carried hint sheet when none is given");
+    app.add_flag("--guide", guide, "the guide to folivex's keys and markup, itself a folivex document");
+    app.add_option("--title", title_, "the title of a text (default: its file's name)");
+    app.add_option("--attribute", attribute_, "the initial colour of a text, two hex digits (default 1F)");
+    app.add_flag("--cp437", text.code_page_437, "take a text as code page 437 even where it is valid UTF-8");
+    app.add_flag("--plain", text.plain, "take a text as it stands: no '~' in it is markup");
+    app.add_flag("--replace", text.replace,
+                 "put the nearest code page 437 character (or '?') in place of one the code page lacks");
+    has_engine_ = with_engine;
+    if (with_engine)
+        app.add_option("--engine", engine_name_, "cpp (the C++ viewer, the default) or 8086 (the executable's own)");
 }
 
-std::optional<std::string> DocumentArgument::take_path(const std::string& argument,
-                                                       const char* what) {
-    if (!argument.empty() && argument[0] == '-') return "unknown option " + argument;
-    if (!path.empty()) return std::string("more than one ") + what + " given";
-    path = argument;
+std::optional<std::string> DocumentArgument::check() {
+    if (app_->count("--title")) text.title = title_;
+    if (app_->count("--attribute")) {
+        auto attribute = parse_attribute(attribute_);
+        if (!attribute) return "--attribute needs two hex digits, such as 1F";
+        text.attribute = *attribute;
+    }
+    if (guide && !path.empty()) return "--guide shows the guide: give no document with it";
+    if (guide)
+        for (const char* option : {"--title", "--attribute"})
+            if (app_->count(option)) return std::string(option) + " is for a text; the guide carries its own";
+    if (path.empty())
+        for (const char* option : {"--cp437", "--plain", "--replace"})
+            if (app_->count(option)) return std::string(option) + " is for a text named on the command line";
+    if (has_engine_ && app_->count("--engine")) {
+        auto named = engine_named(engine_name_);
+        if (!named) return "--engine needs cpp or 8086";
+        engine = *named;
+    }
     return std::nullopt;
 }
 
+Checked<std::vector<std::uint8_t>> DocumentArgument::read() const {
+    using Result = Checked<std::vector<std::uint8_t>>;
+    auto bytes = read_whole_file(path);
+    if (!bytes || !looks_like_mz(*bytes.value)) return bytes;
+    if (text_only)
+        return Result::failure(path + " is a document executable already; folivex extract gives its text");
+    for (const char* option : text_options)
+        if (app_ && app_->count(option))
+            return Result::failure(std::string(option) + " is for a text; " + path +
+                                   " is a document executable, which carries its own");
+    return bytes;
+}
+
+Checked<DocumentPackage> DocumentArgument::package_of(std::span<const std::uint8_t> bytes) const {
+    ImportReport report;
+    auto package = package_text(bytes, path, text, &report);
+    for (const auto& line : report_notes(path, report, note_acting_markup)) note(line);
+    return package;
+}
+
 Checked<DocumentPackage> DocumentArgument::open() const {
-    if (path.empty()) return {carried_package(), {}};
-    return open_document(path, text);
+    using Result = Checked<DocumentPackage>;
+    if (guide) return {guide_package(), {}};
+    if (path.empty()) return carried_package_with(text.title, text.attribute);
+    auto bytes = read();
+    if (!bytes) return Result::failure(bytes.error);
+    if (!looks_like_mz(*bytes.value)) return package_of(*bytes.value);
+    auto read = read_executable(*bytes.value);
+    if (!read) return Result::failure(path + ": " + read.error);
+    return {std::move(read.value->package), {}};
 }
 
 Checked<ExecutableImage> DocumentArgument::executable() const {
     using Result = Checked<ExecutableImage>;
+    if (guide) {
+        auto made = make_executable(guide_package(), std::span<const std::uint8_t>{});
+        if (!made) return Result::failure(made.error);
+        return {ExecutableImage{std::move(*made.value), "GUIDE.EXE"}, {}};
+    }
     if (path.empty()) {
-        auto made = make_executable(carried_package(), carried_file("notice.txt"));
+        auto package = carried_package_with(text.title, text.attribute);
+        if (!package) return Result::failure(package.error);
+        auto made = make_executable(*package.value, carried_file("notice.txt"));
         if (!made) return Result::failure(made.error);
         return {ExecutableImage{std::move(*made.value)}, {}};
     }
-    auto bytes = read_whole_file(path);
+    auto bytes = read();
     if (!bytes) return Result::failure(bytes.error);
     if (looks_like_mz(*bytes.value)) return {ExecutableImage{std::move(*bytes.value), program_name(path, false)}, {}};
-    auto package = read_text_document(path, text);
+    auto package = package_of(*bytes.value);
     if (!package) return Result::failure(package.error);
     auto made = make_executable(*package.value, std::span<const std::uint8_t>{});
     if (!made) return Result::failure(made.error);

@@ -1,34 +1,60 @@
-// The document a subcommand shows: a file named on the command line, packaged
-// on the fly when it is text, or the carried hint sheet when none is named.
+// The document a subcommand shows: a file named on the command line (a
+// document executable, or a text packaged on the fly), the standard input
+// ("-"), the guide (--guide), or the carried hint sheet when none is named. The text's options
+// (--title, --attribute, --cp437, --plain, --replace) and the engine
+// (--engine) come with it.
 #pragma once
 
 #include <optional>
 #include <string>
 
-#include "cli/command.hpp"
-#include "document/document_file.hpp"
+#include "document/open_document.hpp"
 #include "run/engine.hpp"
 #include "run/headless_run.hpp"
+
+namespace CLI {
+class App;
+}
 
 namespace folivex::cli {
 
 struct DocumentArgument {
-    std::string path;  // empty: the carried document
+    std::string path;  // empty: the carried document; "-": the standard input
+    bool guide = false;  // the guide to keys and markup instead
     TextOptions text;
     Engine engine = Engine::cpp;
-    std::string error;
+    // Whether a text's markup that quits, hides or runs a command is noted on
+    // stderr (view and make do).
+    bool note_acting_markup = false;
+    // Whether only a text will do: make refuses a document executable.
+    bool text_only = false;
 
-    // Takes --title, --attribute, --cp437 and --engine with their values.
-    bool take_option(const std::string& option, ArgumentReader&);
-    // Takes an argument that is no option of the subcommand as the
-    // document's name: the reason why not for an unknown option or a second
-    // name. `what` names the document in that reason ("document", "text").
-    std::optional<std::string> take_path(const std::string& argument, const char* what);
+    // Adds the document's argument (named `what`) and its options to a
+    // subcommand's command line; --engine too when `with_engine`. The object
+    // must stay where it is while the line is read.
+    void add_to(CLI::App&, const char* what, bool with_engine);
+    // Once the line is read: the reason why its values cannot be used.
+    std::optional<std::string> check();
+
+    // The package; the import's notes go to stderr. A document executable
+    // is refused when options of a text were given for it.
     Checked<DocumentPackage> open() const;
     // The document as an executable for the 8086 engine: an MZ file as it
     // stands, whatever it holds; a text, or the carried document, made into
     // one in memory as make would make it.
     Checked<ExecutableImage> executable() const;
+
+private:
+    // The bytes of the named file, checked against the text's options when
+    // it is an executable.
+    Checked<std::vector<std::uint8_t>> read() const;
+    Checked<DocumentPackage> package_of(std::span<const std::uint8_t> text) const;
+
+    CLI::App* app_ = nullptr;
+    std::string title_;
+    std::string attribute_;
+    std::string engine_name_;
+    bool has_engine_ = false;
 };
 
 }  // namespace folivex::cli

@@ -1,57 +1,47 @@
 // folivex extract: the text of a document executable, byte for byte as the
 // viewer's T command writes it, or as UTF-8 with LF line ends.
-#include <cstdio>
+#include <CLI/CLI.hpp>
+
+#include <memory>
 
 #include "cli/command.hpp"
-#include "document/atomic_write.hpp"
-#include "document/document_file.hpp"
+#include "document/open_document.hpp"
+#include "document/safe_write.hpp"
 #include "document/text_import.hpp"
 
 namespace folivex::cli {
 
 namespace {
 
-int extract(const Arguments& args) {
+struct ExtractOptions {
     std::string input;
-    std::string output;
+    std::string output = "-";
     bool utf8 = false;
-    for (std::size_t i = 0; i < args.size(); ++i) {
-        const std::string& a = args[i];
-        if (a == "-o") {
-            if (i + 1 >= args.size() || args[i + 1].empty()) return fail("-o needs a file name");
-            output = args[++i];
-        } else if (a == "--utf8") {
-            utf8 = true;
-        } else if (!a.empty() && a[0] == '-') {
-            return fail("unknown option " + a);
-        } else if (!input.empty()) {
-            return fail("more than one executable given");
-        } else {
-            input = a;
-        }
-    }
-    if (input.empty()) return fail("extract needs a document executable");
-    auto read = read_document_executable(input);
-    if (!read) return fail(read.error);
+};
 
+int extract(const ExtractOptions& o) {
+    if (same_file(o.input, o.output))
+        return fail(o.output + " is the executable itself: writing it would destroy it; give another name");
+    auto read = read_document_executable(o.input);
+    if (!read) return fail(read.error);
     const auto& text = read.value->package.text;
     std::vector<std::uint8_t> bytes = text;
-    if (utf8) {
+    if (o.utf8) {
         std::string converted = text_to_utf8(text);
         bytes.assign(converted.begin(), converted.end());
     }
-    if (!output.empty()) {
-        if (auto why = write_file_atomically(output, bytes)) return fail(*why);
-        return 0;
-    }
-    if (std::fwrite(bytes.data(), 1, bytes.size(), stdout) != bytes.size() || std::fflush(stdout))
-        return fail("cannot write the text to the standard output");
+    if (auto why = write_file_safely(o.output, bytes)) return fail(*why);
     return 0;
 }
 
-const bool registered =
-    register_subcommand({"extract", "extract FILE.EXE [-o OUT] [--utf8]", extract});
-
 }  // namespace
+
+Run define_extract(CLI::App& app) {
+    auto o = std::make_shared<ExtractOptions>();
+    app.add_option("FILE.EXE", o->input, "the document executable (- reads the standard input)")->required();
+    app.add_option("-o,--output", o->output, "the file to write (default: the standard output)");
+    app.add_flag("--utf8", o->utf8, "the text as UTF-8 with LF line ends instead of its code page 437 bytes");
+    return [o] { return extract(*o); };
+}
 
 }  // namespace folivex::cli

@@ -1,10 +1,13 @@
 // folivex info: what a document executable carries.
+#include <CLI/CLI.hpp>
+
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
+#include <memory>
 
 #include "cli/command.hpp"
-#include "document/document_file.hpp"
+#include "document/open_document.hpp"
 #include "document/code_page_437.hpp"
 #include "document/image_layout.hpp"
 
@@ -55,21 +58,12 @@ std::string layout_map(const DocumentPackage& package) {
     return out;
 }
 
-int info(const Arguments& args) {
-    std::string path;
-    bool map = false;
-    for (const auto& a : args) {
-        if (a == "--map") map = true;
-        else if (!a.empty() && a[0] == '-') return fail("unknown option " + a);
-        else if (!path.empty()) return fail("more than one executable given");
-        else path = a;
-    }
-    if (path.empty()) return fail("info needs a document executable");
+int info(const std::string& path, bool map) {
     auto read = read_document_executable(path);
     if (!read) return fail(read.error);
     const DocumentPackage& package = read.value->package;
-    std::error_code ec;
-    auto file_size = std::filesystem::file_size(path, ec);
+    // The file ends with the line table.
+    std::size_t file_size = file_offset_of(package.package_end());
 
     std::string out;
     out += "title      " + title_of(package.title_line) + "\n";
@@ -93,8 +87,14 @@ int info(const Arguments& args) {
     return 0;
 }
 
-const bool registered = register_subcommand({"info", "info FILE.EXE [--map]", info});
-
 }  // namespace
+
+Run define_info(CLI::App& app) {
+    auto path = std::make_shared<std::string>();
+    auto map = std::make_shared<bool>(false);
+    app.add_option("FILE.EXE", *path, "the document executable (- reads the standard input)")->required();
+    app.add_flag("--map", *map, "also the file's layout, region by region, and the viewer's use of its code");
+    return [path, map] { return info(*path, *map); };
+}
 
 }  // namespace folivex::cli

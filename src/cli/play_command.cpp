@@ -2,11 +2,14 @@
 // C++ viewer or by the 8086 engine; prints what the screen shows. Exit
 // status 0 when the run ended, waited for a key or got stuck, 2 for bad
 // input, 3 when the 8086 engine stopped the program.
+#include <CLI/CLI.hpp>
+
 #include <cstdio>
+#include <memory>
 
 #include "cli/command.hpp"
 #include "cli/run_options.hpp"
-#include "document/atomic_write.hpp"
+#include "document/safe_write.hpp"
 #include "run/headless_run.hpp"
 
 namespace folivex::cli {
@@ -19,27 +22,16 @@ std::span<const std::uint8_t> bytes_of(const std::string& s) {
     return {reinterpret_cast<const std::uint8_t*>(s.data()), s.size()};
 }
 
-int play(const Arguments& args) {
-    RunOptions run_options;
-    ReportOptions report_options;
+struct PlayOptions {
+    RunOptions run;
+    ReportOptions report;
     std::string trace_file;
-    ArgumentReader reader(args);
-    while (const std::string* argument = reader.next()) {
-        const std::string& a = *argument;
-        if (run_options.take_option(a, reader)) {
-            if (!run_options.error.empty()) return fail(run_options.error);
-        } else if (a == "--attributes") {
-            report_options.attributes = true;
-        } else if (a == "--state") {
-            report_options.state = true;
-        } else if (a == "--trace") {
-            auto v = reader.next();
-            if (!v || v->empty()) return fail("--trace needs a file");
-            trace_file = *v;
-        } else if (auto error = run_options.document.take_path(a, "document")) {
-            return fail(*error);
-        }
-    }
+};
+
+int play(PlayOptions& o) {
+    if (auto why = o.run.check()) return fail(*why);
+    RunOptions& run_options = o.run;
+    const std::string& trace_file = o.trace_file;
     auto script = run_options.script();
     if (!script) return fail(script.error);
     auto pc = std::make_unique<VirtualPc>(std::move(*script.value), run_options.mode);
@@ -58,26 +50,30 @@ int play(const Arguments& args) {
         if (!ran) return fail(ran.error);
         run = std::move(*ran.value);
     }
-    std::string out = report(run, report_options);
+    std::string out = report(run, o.report);
     std::fwrite(out.data(), 1, out.size(), stdout);
     // What the printers received goes to LPT1.PRN and LPT2.PRN.
     for (int printer = 1; printer <= 2; ++printer) {
         const auto& bytes = run.pc->printer_output(printer);
         if (bytes.empty()) continue;
         std::string name = "LPT" + std::to_string(printer) + ".PRN";
-        if (auto error = write_file_atomically(name, bytes)) return fail(*error);
+        if (auto error = write_file_safely(name, bytes)) return fail(*error);
     }
     if (!trace_file.empty())
-        if (auto error = write_file_atomically(trace_file, bytes_of(run.pc->machine().trace.text())))
+        if (auto error = write_file_safely(trace_file, bytes_of(run.pc->machine().trace.text())))
             return fail(*error);
     return run.end == HeadlessRun::End::stopped ? stopped_status : 0;
 }
 
-const bool registered = register_subcommand(
-    {"play", "play [DOCUMENT] [--title T] [--attribute HH] [--cp437] [--engine cpp|8086] [--keys SCRIPT] "
-             "[--keys-file FILE] [--attributes] [--state] [--mode N] [--trace FILE]",
-     play});
-
 }  // namespace
+
+Run define_play(CLI::App& app) {
+    auto o = std::make_shared<PlayOptions>();
+    o->run.add_to(app, true);
+    app.add_flag("--attributes", o->report.attributes, "print the attribute bytes of each row in hex as well");
+    app.add_flag("--state", o->report.state, "print the view state as NAME VALUE lines as well");
+    app.add_option("--trace", o->trace_file, "write one line for every BIOS and DOS service call to a file");
+    return [o] { return play(*o); };
+}
 
 }  // namespace folivex::cli

@@ -1,46 +1,49 @@
 #include "cli/run_options.hpp"
 
-#include <fstream>
-#include <sstream>
+#include <CLI/CLI.hpp>
+
+#include "document/open_document.hpp"
 
 namespace folivex::cli {
 
-bool RunOptions::take_option(const std::string& option, ArgumentReader& reader) {
-    if (document.take_option(option, reader)) {
-        error = document.error;
-        return true;
+namespace {
+
+// A key script file is small: this is far more keys than any run needs.
+constexpr std::size_t largest_key_file = 1 << 20;
+
+}  // namespace
+
+void RunOptions::add_to(CLI::App& app, bool with_engine) {
+    app_ = &app;
+    document.add_to(app, "DOCUMENT", with_engine);
+    app.add_option("--keys", keys_, "a key script: PgDn Down F1 \"text\" key:1F53 wait:80 (may be repeated)")
+        ->allow_extra_args(false);
+    app.add_option("--keys-file", key_files_, "a file that holds a key script (may be repeated)")
+        ->allow_extra_args(false);
+    app.add_option("--mode", mode_, "the video mode the run starts in, 0 to 255 (default 3)");
+}
+
+std::optional<std::string> RunOptions::check() {
+    if (auto why = document.check()) return why;
+    if (app_->count("--mode")) {
+        if (mode_.empty() || mode_.size() > 3 || mode_.find_first_not_of("0123456789") != std::string::npos ||
+            std::stoi(mode_) > 255)
+            return "--mode needs a mode number from 0 to 255";
+        mode = static_cast<std::uint8_t>(std::stoi(mode_));
     }
-    if (option == "--keys") {
-        const std::string* v = reader.next();
-        if (!v) error = "--keys needs a script";
-        else script_text += ' ' + *v;
-        return true;
-    }
-    if (option == "--keys-file") {
-        const std::string* v = reader.next();
-        if (!v) {
-            error = "--keys-file needs a file";
-            return true;
+    // The scripts in the order given, --keys and --keys-file alike.
+    std::size_t next_keys = 0, next_file = 0;
+    for (const CLI::Option* option : app_->parse_order()) {
+        if (option->get_name() == "--keys") {
+            script_text_ += ' ' + keys_.at(next_keys++);
+        } else if (option->get_name() == "--keys-file") {
+            const std::string& name = key_files_.at(next_file++);
+            auto read = read_limited_file(name, largest_key_file, " for a key script");
+            if (!read) return read.error;
+            script_text_ += ' ' + std::string(read.value->begin(), read.value->end());
         }
-        std::ifstream in(*v, std::ios::binary);
-        if (!in) {
-            error = "cannot open key script " + *v;
-            return true;
-        }
-        std::stringstream s;
-        s << in.rdbuf();
-        script_text += ' ' + s.str();
-        return true;
     }
-    if (option == "--mode") {
-        const std::string* v = reader.next();
-        if (!v || v->empty() || v->find_first_not_of("0123456789") != std::string::npos ||
-            v->size() > 3 || std::stoi(*v) > 255)
-            error = "--mode needs a mode number from 0 to 255";
-        else mode = static_cast<std::uint8_t>(std::stoi(*v));
-        return true;
-    }
-    return false;
+    return std::nullopt;
 }
 
 }  // namespace folivex::cli

@@ -1,7 +1,10 @@
 // folivex shot: the viewer on the virtual PC with a key script, as `play`
 // runs it, and a picture of the screen it shows at the end (PNG, ANSI art,
 // BIN) or an animated GIF of the whole run.
+#include <CLI/CLI.hpp>
+
 #include <chrono>
+#include <memory>
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
@@ -9,7 +12,7 @@
 
 #include "cli/command.hpp"
 #include "cli/run_options.hpp"
-#include "document/atomic_write.hpp"
+#include "document/safe_write.hpp"
 #include "document/code_page_437.hpp"
 #include "run/picture_capture.hpp"
 #include "picture/ansi_writer.hpp"
@@ -62,47 +65,36 @@ std::string today() {
 
 void utf8_glyph(std::string& out, std::uint8_t character) { append_utf8(out, code_page_437[character]); }
 
-int shot(const Arguments& args) {
-    RunOptions run_options;
-    picture::PictureOptions picture_options;
+struct ShotOptions {
+    RunOptions run;
+    picture::PictureOptions picture;
     std::string out_path;
-    Format format = Format::none;
+    std::string format_name;
+    std::string blink;
     bool utf8 = false;
-    bool scaled = false;
-    ArgumentReader reader(args);
-    while (const std::string* argument = reader.next()) {
-        const std::string& a = *argument;
-        if (run_options.take_option(a, reader)) {
-            if (!run_options.error.empty()) return fail(run_options.error);
-        } else if (a == "-o") {
-            const std::string* v = reader.next();
-            if (!v || v->empty()) return fail("-o needs a file name");
-            out_path = *v;
-        } else if (a == "--format") {
-            const std::string* v = reader.next();
-            format = v ? format_named(*v) : Format::none;
-            if (format == Format::none) return fail("--format needs png, gif, ans or bin");
-        } else if (a == "--blink") {
-            const std::string* v = reader.next();
-            if (!v || (*v != "on" && *v != "off")) return fail("--blink needs on or off");
-            picture_options.blink = *v == "on";
-        } else if (a == "--no-cursor") {
-            picture_options.cursor = false;
-        } else if (a == "--scale") {
-            const std::string* v = reader.next();
-            if (!v || v->empty() || v->size() > 2 || v->find_first_not_of("0123456789") != std::string::npos ||
-                std::stoi(*v) < 1 || std::stoi(*v) > 16)
-                return fail("--scale needs a whole number from 1 to 16");
-            picture_options.scale = std::stoi(*v);
-            scaled = true;
-        } else if (a == "--8dot") {
-            picture_options.nine_dot = false;
-        } else if (a == "--utf8") {
-            utf8 = true;
-        } else if (auto error = run_options.document.take_path(a, "document")) {
-            return fail(*error);
-        }
+    bool eight_dot = false;
+    int scale = 1;
+};
+
+int shot(ShotOptions& o, const CLI::App& app) {
+    if (auto why = o.run.check()) return fail(*why);
+    RunOptions& run_options = o.run;
+    picture::PictureOptions& picture_options = o.picture;
+    const std::string& out_path = o.out_path;
+    bool utf8 = o.utf8;
+    Format format = Format::none;
+    if (app.count("--format")) {
+        format = format_named(o.format_name);
+        if (format == Format::none) return fail("--format needs png, gif, ans or bin");
     }
+    if (app.count("--blink")) {
+        if (o.blink != "on" && o.blink != "off") return fail("--blink needs on or off");
+        picture_options.blink = o.blink == "on";
+    }
+    bool scaled = app.count("--scale") > 0;
+    if (scaled && (o.scale < 1 || o.scale > 16)) return fail("--scale needs a whole number from 1 to 16");
+    picture_options.scale = o.scale;
+    if (o.eight_dot) picture_options.nine_dot = false;
     if (out_path.empty()) return fail("shot needs -o and the picture's file name");
     if (format == Format::none) format = format_of_file(out_path);
     if (format == Format::none)
@@ -137,16 +129,23 @@ int shot(const Arguments& args) {
     case Format::bin: bytes.assign(recorded.last.video.begin(), recorded.last.video.end()); break;
     case Format::none: break;
     }
-    if (auto error = write_file_atomically(out_path, bytes)) return fail(*error);
+    if (auto error = write_file_safely(out_path, bytes)) return fail(*error);
     return 0;
 }
 
-const bool registered = register_subcommand(
-    {"shot", "shot [DOCUMENT] [--title T] [--attribute HH] [--cp437] [--keys SCRIPT] "
-             "[--keys-file FILE] [--mode N] -o OUT.png|.gif|.ans|.bin [--format F] "
-             "[--blink on|off] [--no-cursor] [--scale N] [--8dot] [--utf8]",
-     shot});
-
 }  // namespace
+
+Run define_shot(CLI::App& app) {
+    auto o = std::make_shared<ShotOptions>();
+    o->run.add_to(app, false);
+    app.add_option("-o,--output", o->out_path, "the picture to write: .png, .gif, .ans or .bin");
+    app.add_option("--format", o->format_name, "png, gif, ans or bin, whatever the name's extension");
+    app.add_option("--blink", o->blink, "on (blinking cells in the half that shows them) or off (bright backgrounds)");
+    app.add_flag("--no-cursor", [o](std::int64_t) { o->picture.cursor = false; }, "leave the cursor out");
+    app.add_option("--scale", o->scale, "draw every pixel N x N, 1 to 16 (PNG and GIF)");
+    app.add_flag("--8dot", o->eight_dot, "cells of 8 x 16 pixels instead of 9 x 16");
+    app.add_flag("--utf8", o->utf8, "ANSI art as UTF-8 glyphs for a modern terminal, without the SAUCE record");
+    return [o, &app] { return shot(*o, app); };
+}
 
 }  // namespace folivex::cli

@@ -1,22 +1,30 @@
 // folivex view: the viewer in the terminal it runs in. The terminal's size
-// and colours choose the video mode; a terminal that is too small, or output
-// that is not a terminal, gets the viewer's own refusal. Whatever ends the
-// reading (Esc, the document's quit, SIGTERM, SIGHUP, a hung-up terminal),
-// the screen is left as the viewer's exit leaves it and the terminal as it
-// was found. A document's commands run only when the reader has set COMSPEC,
+// and colours choose the video mode; a terminal that is too small is told
+// so and may be made larger (Esc gives up), and output that is not a
+// terminal gets the viewer's own refusal, with the reason on stderr when it
+// is a terminal of no usable type. Whatever ends the reading (Esc, the
+// document's quit, SIGTERM, SIGHUP, a hung-up terminal), the screen is left
+// as the viewer's exit leaves it and the terminal as it was found; a signal
+// then ends the program by itself. SIGTSTP and SIGCONT suspend and resume
+// it as a full-screen program. A document's commands run only when the reader has set COMSPEC,
 // and its printers are those of the host's spooler. With --engine 8086 the
 // executable's own code runs; a run the engine stops gives its line and
 // exit status 3.
+#include <CLI/CLI.hpp>
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/ioctl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdlib>
 #include <exception>
+#include <memory>
 
 #include "cli/command.hpp"
 #include "cli/document_argument.hpp"
 #include "pc/terminal/terminal_pc.hpp"
+#include "pc/terminal/size_wait.hpp"
 #include "pc/terminal/terminal_session.hpp"
 #include "run/terminal_run.hpp"
 
@@ -45,17 +53,31 @@ struct Keyboard {
     }
 };
 
-int view(const Arguments& args) {
-    DocumentArgument document;
-    ArgumentReader reader(args);
-    while (const std::string* argument = reader.next()) {
-        const std::string& a = *argument;
-        if (document.take_option(a, reader)) {
-            if (!document.error.empty()) return fail(document.error);
-        } else if (auto error = document.take_path(a, "document")) {
-            return fail(*error);
-        }
-    }
+// Whether the standard input brings a text: a pipe or a file, not a
+// terminal or a device such as /dev/null.
+bool text_piped_in() {
+    struct stat st {};
+    return ::fstat(STDIN_FILENO, &st) == 0 && (S_ISFIFO(st.st_mode) || S_ISREG(st.st_mode) || S_ISSOCK(st.st_mode));
+}
+
+// A signal ended the reading (or the terminal went away): once the
+// terminal is as it was found, the program ends by that signal, as a shell
+// expects.
+int ended_by_signal(std::optional<TerminalSession>& session) {
+    int signal_number = TerminalSession::stop_signal();
+    session.reset();
+    if (signal_number == 0) return 0;
+    std::fflush(nullptr);
+    ::signal(signal_number, SIG_DFL);
+    ::raise(signal_number);
+    return 128 + signal_number;  // if the signal is blocked
+}
+
+int view(DocumentArgument& document) {
+    if (auto why = document.check()) return fail(*why);
+    // As less does: a text piped in is the document, and the keys come from
+    // the terminal.
+    if (document.path.empty() && text_piped_in()) document.path = "-";
     std::optional<DocumentPackage> package;
     std::optional<ExecutableImage> image;
     if (document.engine == Engine::cpp) {
@@ -71,28 +93,42 @@ int view(const Arguments& args) {
 
     const int output = STDOUT_FILENO;
     Keyboard keyboard;
+    bool terminal = ::isatty(output) && keyboard.fd >= 0;
+    std::string why_no_terminal;
     std::optional<TerminalCapabilities> caps;
-    winsize size{};
-    bool usable = ::isatty(output) && keyboard.fd >= 0 &&
-                  (caps = read_terminfo(std::getenv("TERM"), output)) &&
-                  ::ioctl(output, TIOCGWINSZ, &size) == 0;
-    std::uint8_t mode = terminal_video_mode(usable, size.ws_row, size.ws_col,
-                                            caps ? caps->colours : TerminalColours::none);
+    if (terminal) caps = read_terminfo(std::getenv("TERM"), output, &why_no_terminal);
+    winsize window{};
+    bool usable = caps && ::ioctl(output, TIOCGWINSZ, &window) == 0;
+    TerminalSize size{window.ws_row, window.ws_col};
+
+    // A terminal that is only too small is told so, and may be made larger.
+    std::optional<TerminalSession> session;
+    if (usable) session.emplace(keyboard.fd, output, *caps, size.rows);
+    if (usable && terminal_video_mode(true, size.rows, size.columns, caps->colours) == refused_video_mode) {
+        switch (wait_for_size(*session, {keyboard.fd, output, session->signal_pipe()}, *caps, size)) {
+        case SizeWait::large_enough: break;
+        case SizeWait::given_up: usable = false; break;
+        case SizeWait::stopped: return ended_by_signal(session);
+        }
+    }
+    std::uint8_t mode = terminal_video_mode(usable, size.rows, size.columns, caps ? caps->colours : TerminalColours::none);
 
     TerminalRunEnd end;
     std::optional<std::uint8_t> return_code;
     if (mode == refused_video_mode) {
+        session.reset();
         TerminalPc pc({keyboard.fd, output, -1}, mode);
         end = run(pc);
         return_code = pc.return_code();
+        // Why a terminal could not be used, after the viewer's refusal.
+        if (terminal && !caps) note(why_no_terminal);
     } else {
-        TerminalSession session(keyboard.fd, output, *caps, size.ws_row);
-        TerminalPc pc({keyboard.fd, output, session.signal_pipe()}, mode, *caps,
-                      {size.ws_row, size.ws_col});
-        pc.set_session(&session);
+        TerminalPc pc({keyboard.fd, output, session->signal_pipe()}, mode, *caps, size);
+        pc.set_session(&*session);
         end = run(pc);
         pc.finish();
-        session.restore();
+        if (TerminalSession::stop_signal()) return ended_by_signal(session);
+        session->restore();
         return_code = pc.return_code();
     }
     switch (end.kind) {
@@ -105,9 +141,13 @@ int view(const Arguments& args) {
     }
 }
 
-const bool registered = register_subcommand(
-    {"view", "view [DOCUMENT] [--title T] [--attribute HH] [--cp437] [--engine cpp|8086]", view});
-
 }  // namespace
+
+Run define_view(CLI::App& app) {
+    auto document = std::make_shared<DocumentArgument>();
+    document->note_acting_markup = true;
+    document->add_to(app, "DOCUMENT", true);
+    return [document] { return view(*document); };
+}
 
 }  // namespace folivex::cli

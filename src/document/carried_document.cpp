@@ -2,7 +2,8 @@
 
 #include <stdexcept>
 
-#include "document/package.hpp"
+#include "document/make_package.hpp"
+#include "document/text_import.hpp"
 
 namespace folivex {
 
@@ -44,6 +45,29 @@ const DocumentPackage& carried_package() {
         return std::move(*made.value);
     }();
     return package;
+}
+
+const DocumentPackage& guide_package() {
+    static const DocumentPackage package = [] {
+        auto made = make_package(carried_file("guide.txt"), "folivex guide", initial_attribute);
+        if (!made) throw std::logic_error("the carried guide: " + made.error);
+        return std::move(*made.value);
+    }();
+    return package;
+}
+
+Checked<DocumentPackage> carried_package_with(const std::optional<std::string>& new_title, std::uint8_t attribute) {
+    using Result = Checked<DocumentPackage>;
+    DocumentPackage package = carried_package();
+    package.initial_attribute = attribute;
+    if (new_title) {
+        auto imported = import_title(*new_title);
+        if (!imported) return Result::failure(imported.error);
+        auto title_line = centred_title(*imported.value);
+        if (!title_line) return Result::failure(title_line.error);
+        package.title_line = *title_line.value;
+    }
+    return {std::move(package), {}};
 }
 
 }  // namespace folivex

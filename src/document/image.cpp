@@ -1,6 +1,7 @@
 #include "document/image.hpp"
 
 #include "document/carried_document.hpp"
+#include "document/make_package.hpp"
 
 #include <algorithm>
 #include <cstdio>
@@ -293,6 +294,11 @@ Checked<std::vector<std::uint8_t>> make_executable(const DocumentPackage& packag
     auto banner = make_banner(maker_line(), notice);
     if (!banner) return Checked<std::vector<std::uint8_t>>::failure(banner.error);
     return make_executable(package, *banner.value);
+}
+
+bool type_stops_before_banner(std::span<const std::uint8_t> file) {
+    auto banner_starts = file.begin() + static_cast<std::ptrdiff_t>(std::min(file.size(), file_offset_of(banner_at)));
+    return std::find(file.begin(), banner_starts, end_of_file) != banner_starts;
 }
 
 }  // namespace folivex

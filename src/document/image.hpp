@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "document/image_layout.hpp"
-#include "document/package.hpp"
+#include "document/checked.hpp"
 
 namespace folivex {
 
@@ -42,6 +42,10 @@ Checked<std::vector<std::uint8_t>> make_executable(const DocumentPackage&, const
 // notice given (code page 437 lines, each ended by CR LF).
 Checked<std::vector<std::uint8_t>> make_executable(const DocumentPackage&,
                                                    std::span<const std::uint8_t> notice);
+
+// Whether DOS's TYPE stops before the banner of a made file: the header's
+// length words (or anything before the banner) can hold a 1Ah byte.
+bool type_stops_before_banner(std::span<const std::uint8_t> file);
 
 // The file's layout for a package, region by region in file order: the
 // header, the viewer's part item by item, the text and the line table.

@@ -5,6 +5,9 @@
 #include <optional>
 
 #include "document/code_page_437.hpp"
+#include "document/make_package.hpp"
+#include "viewer/colour_code.hpp"
+#include "viewer/document_package.hpp"
 
 namespace folivex {
 
@@ -50,18 +53,26 @@ Decoded decode_one(std::span<const std::uint8_t> bytes, std::size_t i) {
     return {c, length};
 }
 
-bool well_formed_utf8(std::span<const std::uint8_t> bytes) {
+// The offset of the first byte that breaks well-formed UTF-8, if any.
+std::optional<std::size_t> not_utf8_at(std::span<const std::uint8_t> bytes) {
     for (std::size_t i = 0; i < bytes.size();) {
         if (bytes[i] < 0x80) {
             ++i;
             continue;
         }
         std::size_t length = decode_one(bytes, i).length;
-        if (length == 0) return false;
+        if (length == 0) return i;
         i += length;
     }
-    return true;
+    return std::nullopt;
 }
+
+// The letters of U+00C0 to U+017F without their accents.
+constexpr std::string_view latin_letters =
+    "AAAAAAACEEEEIIIIDNOOOOOxOUUUUYPsaaaaaaaceeeeiiiidnooooo/ouuuuypy"
+    "AaAaAaCcCcCcCcDdDdEeEeEeEeEeGgGgGgGgHhHhIiIiIiIiIiJjJjKkkLlLlLlLlLlNnNnNnnNnOoOoOoOoRrRrRrSsSsSsSs"
+    "TtTtTtUuUuUuUuUuUuWwYyYZzZzZzs";
+static_assert(latin_letters.size() == 0x180 - 0xC0);
 
 std::string describe(char32_t c) {
     std::string glyph;
@@ -75,11 +86,6 @@ std::string at(std::size_t line, std::size_t column) {
     return "line " + std::to_string(line) + ", column " + std::to_string(column) + ": ";
 }
 
-bool is_hex_digit(std::uint8_t b) {
-    return (b >= '0' && b <= '9') || (b >= 'A' && b <= 'F') || (b >= 'a' && b <= 'f');
-}
-
-
 // How many bytes the markup escape at i takes and how many columns it
 // draws, as the line renderer reads it at column offset 0. Text that
 // belongs to a command (its letter, and for F, H, X and '{' the text up to
@@ -88,6 +94,18 @@ struct Escape {
     std::size_t bytes;
     std::size_t columns;
 };
+
+// What a command letter does that a reader of a plain text would not expect.
+const char* acting_effect(std::uint8_t letter) {
+    switch (letter) {
+    case 'Q': return "quits the viewer";
+    case 'O': return "hides the text after it";
+    case 'X': return "runs a command";
+    case 'W': return "waits for a key, and Esc quits";
+    case 'P': return "locks the keys";
+    default: return nullptr;
+    }
+}
 
 Escape read_escape(const std::vector<std::uint8_t>& line, std::size_t i) {
     std::size_t n = line.size();
@@ -121,9 +139,10 @@ Escape read_escape(const std::vector<std::uint8_t>& line, std::size_t i) {
 // Replaces each tab by spaces to the next 8-column stop: `line` is code
 // page 437 bytes without the line end, `tabs` the places in it that were tab
 // characters (09h is also the glyph of U+25CB). With markup, the columns are
-// those the renderer draws.
-void expand_tabs(const std::vector<std::uint8_t>& line, const std::vector<std::size_t>& tabs,
-                 bool markup, std::vector<std::uint8_t>& out) {
+// those the renderer draws, and the first acting command is noted in the
+// report.
+void expand_tabs(const std::vector<std::uint8_t>& line, const std::vector<std::size_t>& tabs, bool markup,
+                 std::size_t line_number, std::vector<std::uint8_t>& out, ImportReport* report) {
     std::size_t column = 0;
     std::size_t i = 0;
     auto next_tab = tabs.begin();
@@ -138,6 +157,12 @@ void expand_tabs(const std::vector<std::uint8_t>& line, const std::vector<std::s
             ++next_tab;
         } else if (markup && line[i] == '~') {
             Escape escape = read_escape(line, i);
+            if (report && !report->acting && escape.bytes >= 3 && line[i + 1] == '/')
+                if (const char* effect = acting_effect(line[i + 2]))
+                    report->acting = ImportReport::Acting{
+                        line_number, std::string(line.begin() + static_cast<std::ptrdiff_t>(i),
+                                                 line.begin() + static_cast<std::ptrdiff_t>(i + 3)),
+                        effect};
             out.insert(out.end(), line.begin() + static_cast<std::ptrdiff_t>(i),
                        line.begin() + static_cast<std::ptrdiff_t>(i + escape.bytes));
             column += escape.columns;
@@ -153,51 +178,62 @@ void expand_tabs(const std::vector<std::uint8_t>& line, const std::vector<std::s
 using Imported = Checked<std::vector<std::uint8_t>>;
 
 // The text converted with its bytes taken as UTF-8 or as code page 437.
-// Taken as UTF-8, nothing when they are not well-formed: found on the way,
-// or, before a refusal, in the rest of the text.
-std::optional<Imported> convert(std::span<const std::uint8_t> bytes, bool from_utf8, bool markup) {
+// Taken as UTF-8, nothing when they are not well-formed, found on the way
+// or, before a refusal, in the rest of the text; `bad_at` is then where.
+std::optional<Imported> convert(std::span<const std::uint8_t> bytes, bool from_utf8, const ImportOptions& options,
+                                ImportReport* report, std::size_t& bad_at) {
     std::size_t i = 0;
     if (from_utf8 && bytes.size() >= 3 && bytes[0] == 0xEF && bytes[1] == 0xBB && bytes[2] == 0xBF)
         i = 3;  // the byte-order mark
 
-    // Each line goes straight into `out`; one with tabs is taken out again
-    // and expanded.
+    // Each line goes straight into `out`. One with tabs is taken out again
+    // and expanded, as is one whose markup may act while no acting command
+    // has been noted.
     std::vector<std::uint8_t> out;
     out.reserve(bytes.size() + bytes.size() / 8);
     std::vector<std::size_t> tabs;
     std::vector<std::uint8_t> line;
     std::size_t line_start = 0;
     std::size_t line_number = 1;
+    bool tilde = false;  // in the line
     auto end_line = [&] {
-        if (!tabs.empty()) {
+        if (!tabs.empty() || (tilde && options.markup && report && !report->acting)) {
             line.assign(out.begin() + static_cast<std::ptrdiff_t>(line_start), out.end());
             out.resize(line_start);
-            expand_tabs(line, tabs, markup, out);
+            expand_tabs(line, tabs, options.markup, line_number, out, report);
             tabs.clear();
         }
+        tilde = false;
         out.push_back(CR);
         out.push_back(LF);
         line_start = out.size();
     };
     auto refuse = [&](std::size_t column, const std::string& why) -> std::optional<Imported> {
-        if (from_utf8 && !well_formed_utf8(bytes.subspan(i))) return std::nullopt;
+        if (from_utf8)
+            if (auto bad = not_utf8_at(bytes.subspan(i))) {
+                bad_at = i + *bad;
+                return std::nullopt;
+            }
         return Imported::failure(at(line_number, column) + why);
     };
     while (i < bytes.size()) {
-        // Printable ASCII, the bulk of most texts, is copied as it stands.
+        // Printable ASCII but '~', the bulk of most texts, is copied as it
+        // stands.
         std::size_t plain = i;
-        while (plain < bytes.size() && bytes[plain] >= 0x20 && bytes[plain] < 0x7F) ++plain;
+        while (plain < bytes.size() && bytes[plain] >= 0x20 && bytes[plain] < 0x7E) ++plain;
         if (plain > i) {
             std::size_t old_size = out.size();
             out.resize(old_size + (plain - i));
-            std::copy(bytes.begin() + static_cast<std::ptrdiff_t>(i),
-                      bytes.begin() + static_cast<std::ptrdiff_t>(plain),
+            std::copy(bytes.begin() + static_cast<std::ptrdiff_t>(i), bytes.begin() + static_cast<std::ptrdiff_t>(plain),
                       out.begin() + static_cast<std::ptrdiff_t>(old_size));
             i = plain;
             if (i == bytes.size()) break;
         }
         Decoded d = from_utf8 && bytes[i] >= 0x80 ? decode_one(bytes, i) : Decoded{bytes[i], 1};
-        if (d.length == 0) return std::nullopt;
+        if (d.length == 0) {
+            bad_at = i;
+            return std::nullopt;
+        }
         char32_t c = d.code_point;
         std::size_t column = out.size() - line_start + 1;
         if (c == LF || (c == CR && i + 1 < bytes.size() && bytes[i + 1] == LF)) {
@@ -211,13 +247,23 @@ std::optional<Imported> convert(std::span<const std::uint8_t> bytes, bool from_u
         std::uint8_t byte = static_cast<std::uint8_t>(c);
         if (from_utf8 && c >= 0x80) {
             auto mapped = code_page_437_byte(c);
-            if (!mapped) return refuse(column, describe(c) + " has no glyph in code page 437");
+            if (!mapped && options.replace) {
+                mapped = nearest_code_page_437(c);
+                if (report) ++report->replaced;
+            }
+            if (!mapped)
+                return refuse(column, describe(c) +
+                                          " has no glyph in code page 437 (--replace puts the nearest one in its place)");
             if (*mapped == CR || *mapped == LF)
                 return refuse(column, describe(c) + " is the glyph of a line-end byte, which a line cannot hold");
             byte = *mapped;
         }
         if (c == TAB) tabs.push_back(out.size() - line_start);
         out.push_back(byte);
+        if (byte == '~') {
+            tilde = true;
+            if (options.plain) out.push_back(byte);  // "~~" shows one '~'
+        }
     }
     if (out.size() > line_start) end_line();
     return Imported{std::move(out), {}};
@@ -225,15 +271,45 @@ std::optional<Imported> convert(std::span<const std::uint8_t> bytes, bool from_u
 
 }  // namespace
 
+std::uint8_t nearest_code_page_437(char32_t c) {
+    if (c >= 0xC0 && c < 0x180) {
+        char letter = latin_letters[c - 0xC0];
+        if (auto mapped = code_page_437_byte(static_cast<char32_t>(letter))) return *mapped;
+    }
+    switch (c) {
+    case 0x2018: case 0x2019: case 0x201A: case 0x201B: case 0x2032: return '\'';
+    case 0x201C: case 0x201D: case 0x201E: case 0x201F: case 0x2033: return '"';
+    case 0x2010: case 0x2011: case 0x2012: case 0x2013: case 0x2014: case 0x2015: case 0x2212: return '-';
+    case 0x2026: return '.';
+    case 0x20AC: return 'E';
+    case 0x2022: return 0x07;  // the bullet
+    default: return '?';
+    }
+}
+
 Checked<std::vector<std::uint8_t>> import_text(std::span<const std::uint8_t> bytes,
-                                               const ImportOptions& options) {
+                                               const ImportOptions& options, ImportReport* report) {
     if (auto zero = std::find(bytes.begin(), bytes.end(), 0); zero != bytes.end()) {
         std::size_t line = 1 + static_cast<std::size_t>(std::count(bytes.begin(), zero, LF));
         return Imported::failure("not a text: line " + std::to_string(line) + " holds a zero byte");
     }
-    if (!options.code_page_437)
-        if (auto utf8 = convert(bytes, true, options.markup)) return std::move(*utf8);
-    return std::move(*convert(bytes, false, options.markup));
+    if (!options.code_page_437) {
+        std::size_t bad_at = 0;
+        ImportReport before_utf8 = report ? *report : ImportReport{};
+        if (auto utf8 = convert(bytes, true, options, report, bad_at)) return std::move(*utf8);
+        if (report) {
+            // What the conversion noted before it stopped, the whole text as
+            // code page 437 notes again.
+            *report = std::move(before_utf8);
+            auto before = bytes.first(bad_at);
+            auto line_start = std::find(before.rbegin(), before.rend(), LF);
+            std::size_t column = static_cast<std::size_t>(line_start - before.rbegin()) + 1;
+            std::size_t line = 1 + static_cast<std::size_t>(std::count(before.begin(), before.end(), LF));
+            report->not_utf8_at = std::pair{line, column};
+        }
+    }
+    std::size_t unused = 0;
+    return std::move(*convert(bytes, false, options, report, unused));
 }
 
 Checked<std::string> import_title(std::string_view title) {
@@ -241,7 +317,7 @@ Checked<std::string> import_title(std::string_view title) {
     std::span<const std::uint8_t> bytes(reinterpret_cast<const std::uint8_t*>(title.data()),
                                         title.size());
     std::string out;
-    if (well_formed_utf8(bytes)) {
+    if (!not_utf8_at(bytes)) {
         for (std::size_t i = 0; i < bytes.size();) {
             Decoded d = decode_one(bytes, i);
             i += d.length;
@@ -254,9 +330,7 @@ Checked<std::string> import_title(std::string_view title) {
     } else {
         out.assign(title);
     }
-    if (out.size() > 80)
-        return Result::failure("the title has " + std::to_string(out.size()) +
-                               " characters; at most 80 fit");
+    if (auto why = check_title_length(out.size())) return Result::failure(*why);
     return {std::move(out), {}};
 }
 

@@ -25,8 +25,8 @@ unsigned cell_row_bits(std::uint8_t character, const CellLook& look, int row, bo
 
 bool cursor_shows(const TextScreen& screen, const PictureOptions& options) {
     const TextCursor& c = screen.cursor;
-    return options.cursor && c.shown && c.row >= 0 && c.row < text_rows && c.column >= 0 &&
-           c.column < text_columns;
+    return options.cursor && c.shown && c.row >= 0 && c.row < screen_rows && c.column >= 0 &&
+           c.column < screen_columns;
 }
 
 IndexedImage scaled(const IndexedImage& image, int scale) {
@@ -47,11 +47,11 @@ int cell_width(const PictureOptions& options) { return options.nine_dot ? 9 : 8;
 IndexedImage render_screen(const TextScreen& screen, const PictureOptions& options,
                            bool blink_phase_on) {
     const int w = cell_width(options);
-    IndexedImage image{text_columns * w, text_rows * glyph_height, {}};
+    IndexedImage image{screen_columns * w, screen_rows * glyph_height, {}};
     image.pixels.resize(static_cast<std::size_t>(image.width) * image.height);
     bool cursor = cursor_shows(screen, options);
-    for (int r = 0; r < text_rows; ++r)
-        for (int c = 0; c < text_columns; ++c) {
+    for (int r = 0; r < screen_rows; ++r)
+        for (int c = 0; c < screen_columns; ++c) {
             std::uint8_t character = screen.character(r, c);
             CellLook look = look_of(screen.attribute(r, c), screen.mode, options.blink);
             bool cursor_here = cursor && screen.cursor.row == r && screen.cursor.column == c;
@@ -69,8 +69,8 @@ IndexedImage render_screen(const TextScreen& screen, const PictureOptions& optio
 
 bool shows_blinking(const TextScreen& screen, const PictureOptions& options) {
     if (!options.blink) return false;
-    for (int r = 0; r < text_rows; ++r)
-        for (int c = 0; c < text_columns; ++c) {
+    for (int r = 0; r < screen_rows; ++r)
+        for (int c = 0; c < screen_columns; ++c) {
             CellLook look = look_of(screen.attribute(r, c), screen.mode, true);
             if (!look.blinks || look.foreground == look.background) continue;
             for (int y = 0; y < glyph_height; ++y)

@@ -19,17 +19,10 @@ namespace folivex {
 namespace {
 
 using testing::CommandOutput;
+using testing::lines_of;
+using testing::trimmed;
 using testing::run_folivex;
 using testing::ScratchFolder;
-
-std::vector<std::string> lines_of(const std::string& text) {
-    std::vector<std::string> out;
-    std::stringstream s(text);
-    for (std::string line; std::getline(s, line);) out.push_back(line);
-    return out;
-}
-
-std::string trimmed(std::string s) { return s.substr(0, s.find_last_not_of(' ') + 1); }
 
 // The program's bytes as NAME.EXE in the folder.
 std::string place(const ScratchFolder& folder, const char* program) {
@@ -59,6 +52,8 @@ TEST(Play8086, TheExecutablesViewerShowsWhatTheCppViewerShows) {
         "\"s\" PgDn Up \"S\" PgDn",
         "\"F\" \"bells\" Enter \"C\" \"N\" \"120\" Enter",
         "Ctrl+S wait:40 Ins Del Space wait:5 Space Esc",
+        // Long waits on the virtual clock: a run to the end and a long pause.
+        "Alt+S wait:30000 \"U\" Space wait:100000 Space wait:50 Esc",
         "\"T\" \"OUT.TXT\" Enter \"T\" Esc \"T\" \"LPT1\" Enter Esc",
     };
     for (const auto& document : documents) {

@@ -1,12 +1,9 @@
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
-#include <filesystem>
-#include <fstream>
 #include <sstream>
 
 #include "cli/run_folivex.hpp"
+#include "scratch_folder.hpp"
 
 namespace {
 
@@ -14,12 +11,7 @@ using Output = folivex::testing::CommandOutput;
 
 Output folivex(const std::string& arguments) { return folivex::testing::run_folivex(arguments); }
 
-std::vector<std::string> lines(const std::string& text) {
-    std::vector<std::string> out;
-    std::stringstream s(text);
-    for (std::string line; std::getline(s, line);) out.push_back(line);
-    return out;
-}
+using folivex::testing::lines_of;
 
 std::size_t code_points(const std::string& utf8) {
     std::size_t n = 0;
@@ -34,21 +26,10 @@ std::string pairs(const std::string& hex) {
     return s;
 }
 
-// A file in the temporary folder for the length of a test.
-struct TempText {
-    std::filesystem::path path;
-    TempText(const std::string& name, const std::string& content)
-        : path(std::filesystem::temp_directory_path() / (name + std::to_string(::getpid()))) {
-        std::ofstream(path, std::ios::binary) << content;
-    }
-    ~TempText() { std::filesystem::remove(path); }
-    std::string name() const { return path.string(); }
-};
-
 TEST(PlayCommand, PrintsTheScreenCursorAndEnd) {
     Output o = folivex("play --keys 'PgDn Down'");
     ASSERT_EQ(o.status, 0) << o.err;
-    auto l = lines(o.out);
+    auto l = lines_of(o.out);
     ASSERT_EQ(l.size(), 27u);
     for (int r = 0; r < 25; ++r) EXPECT_EQ(code_points(l[r]), 80u) << r;
     EXPECT_EQ(l[24].substr(l[24].size() - 17), "Row=0025,Col=001 ");
@@ -58,10 +39,10 @@ TEST(PlayCommand, PrintsTheScreenCursorAndEnd) {
 }
 
 TEST(PlayCommand, AddsAttributesAndStateWhenAsked) {
-    TempText doc("folivex_play_doc", "~4Ehello\r\n");
-    Output o = folivex("play " + doc.name() + " --title Hi --attributes --state --keys Esc");
+    folivex::testing::ScratchFolder folder;
+    Output o = folivex("play " + folder.write_text("doc.txt", "~4Ehello\r\n") + " --title Hi --attributes --state --keys Esc");
     ASSERT_EQ(o.status, 0) << o.err;
-    auto l = lines(o.out);
+    auto l = lines_of(o.out);
     ASSERT_EQ(l.size(), 25u + 25u + 2u + 10u);
     EXPECT_EQ(l[0].find("Hi"), 39u);
     EXPECT_EQ(l[25], pairs("70"));
@@ -80,10 +61,34 @@ TEST(PlayCommand, AddsAttributesAndStateWhenAsked) {
 TEST(PlayCommand, ShowsTheRefusalOfAVideoMode) {
     Output o = folivex("play --mode 1");
     ASSERT_EQ(o.status, 0);
-    auto l = lines(o.out);
+    auto l = lines_of(o.out);
     EXPECT_EQ(l[0], "Wrong video mode, cannot display text" + std::string(43, ' '));
     EXPECT_EQ(l[25], "cursor 1 0");
-    EXPECT_EQ(l[26], "ended 0");
+    EXPECT_EQ(l[26], "bell 1");  // the refusal begins with BEL
+    EXPECT_EQ(l[27], "ended 0");
+}
+
+// A write of the document that fails rings the bell, which play reports
+// after the cursor line; a run without a bell has no such line. Both
+// engines ring alike.
+TEST(PlayCommand, ReportsTheBellsOfFailedWrites) {
+    struct Case {
+        const char* keys;
+        const char* bell;  // nullptr: no bell line
+    } cases[] = {
+        {"\"T\" \"nofolder/x\" Enter", "bell 1"},
+        {"\"T\" \"nofolder/x\" Enter \"T\" Enter", "bell 2"},
+        {"\"T\" Esc", nullptr},
+    };
+    for (const char* engine : {"cpp", "8086"})
+        for (const auto& c : cases) {
+            Output o = folivex(std::string("play --engine ") + engine + " --keys '" + c.keys + "'");
+            ASSERT_EQ(o.status, 0) << o.err;
+            auto l = lines_of(o.out);
+            ASSERT_EQ(l.size(), c.bell ? 28u : 27u) << engine << ": " << c.keys;
+            EXPECT_EQ(l[25], "cursor 24 79");
+            EXPECT_EQ(l[26], c.bell ? c.bell : "waiting") << engine << ": " << c.keys;
+        }
 }
 
 TEST(PlayCommand, RefusesBadInputWithOneLine) {
@@ -92,11 +97,15 @@ TEST(PlayCommand, RefusesBadInputWithOneLine) {
         std::string error;
     } cases[] = {
         {"play --keys 'PgDn Sideways'", "folivex: key script: unknown key \"Sideways\"\n"},
-        {"play /nonexistent/doc.txt", "folivex: cannot open /nonexistent/doc.txt\n"},
-        {"play --keys-file /nonexistent/keys", "folivex: cannot open key script /nonexistent/keys\n"},
+        {"play /nonexistent/doc.txt", "folivex: cannot open /nonexistent/doc.txt: No such file or directory\n"},
+        {"play --keys-file /nonexistent/keys", "folivex: cannot open /nonexistent/keys: No such file or directory\n"},
+        {"play --keys-file /", "folivex: / is a folder\n"},
         {"play --attribute 1G", "folivex: --attribute needs two hex digits, such as 1F\n"},
+        {"play --attribute 7", "folivex: --attribute needs two hex digits, such as 1F\n"},
+        {"play --trace a --trace b", "folivex: --trace is given more than once (folivex play --help gives the options)\n"},
+        {"play --keys 'wait:10000001'", "folivex: key script: a wait of at most 10000000 ticks, not \"wait:10000001\"\n"},
         {"play --mode x", "folivex: --mode needs a mode number from 0 to 255\n"},
-        {"play --frobnicate", "folivex: unknown option --frobnicate\n"},
+        {"play --frobnicate", "folivex: unknown option --frobnicate (folivex play --help gives the options)\n"},
     };
     for (const auto& c : cases) {
         Output o = folivex(c.arguments);
@@ -107,10 +116,10 @@ TEST(PlayCommand, RefusesBadInputWithOneLine) {
 }
 
 TEST(PlayCommand, ReadsKeysFromAFile) {
-    TempText keys("folivex_play_keys", "PgDn\n  PgDn\twait:3\nEsc\n");
-    Output o = folivex("play --keys-file " + keys.name());
+    folivex::testing::ScratchFolder folder;
+    Output o = folivex("play --keys-file " + folder.write_text("keys.txt", "PgDn\n  PgDn\twait:3\nEsc\n"));
     ASSERT_EQ(o.status, 0) << o.err;
-    auto l = lines(o.out);
+    auto l = lines_of(o.out);
     EXPECT_EQ(l[26], "ended 0");
 }
 

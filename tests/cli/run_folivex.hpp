@@ -3,14 +3,14 @@
 #pragma once
 
 #include <sys/wait.h>
-#include <unistd.h>
 
 #include <array>
 #include <cstdio>
-#include <filesystem>
-#include <fstream>
 #include <sstream>
 #include <string>
+#include <vector>
+
+#include "scratch_folder.hpp"
 
 namespace folivex::testing {
 
@@ -20,14 +20,12 @@ struct CommandOutput {
     std::string err;
 };
 
-// In the folder when one is given, else in the working directory.
-inline CommandOutput run_folivex(const std::string& arguments, const std::string& folder = "") {
-    namespace fs = std::filesystem;
-    static int calls = 0;
-    fs::path err = fs::temp_directory_path() /
-                   ("folivex_err_" + std::to_string(::getpid()) + "_" + std::to_string(++calls));
-    std::string command = std::string(FOLIVEX_BINARY) + " " + arguments + " </dev/null 2>'" +
-                          err.string() + "'";
+// A shell command line, in the folder when one is given, else in the
+// working directory, with its standard input from /dev/null.
+inline CommandOutput run_shell(const std::string& command_line, const std::string& folder = "") {
+    ScratchFolder scratch("errors");
+    std::string err = scratch.file("err");
+    std::string command = "{ " + command_line + "; } </dev/null 2>'" + err + "'";
     if (!folder.empty()) command = "cd '" + folder + "' && " + command;
     CommandOutput o;
     FILE* p = ::popen(command.c_str(), "r");
@@ -36,12 +34,24 @@ inline CommandOutput run_folivex(const std::string& arguments, const std::string
     while ((n = std::fread(buffer.data(), 1, buffer.size(), p)) > 0) o.out.append(buffer.data(), n);
     int status = ::pclose(p);
     o.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    std::ifstream in(err, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    o.err = s.str();
-    fs::remove(err);
+    o.err = read_file(err);
     return o;
 }
+
+// folivex with the arguments.
+inline CommandOutput run_folivex(const std::string& arguments, const std::string& folder = "") {
+    return run_shell(std::string(FOLIVEX_BINARY) + " " + arguments, folder);
+}
+
+// A report's lines, without their line ends.
+inline std::vector<std::string> lines_of(const std::string& text) {
+    std::vector<std::string> out;
+    std::stringstream s(text);
+    for (std::string line; std::getline(s, line);) out.push_back(line);
+    return out;
+}
+
+// A screen row without the blanks at its end.
+inline std::string trimmed(std::string s) { return s.substr(0, s.find_last_not_of(' ') + 1); }
 
 }  // namespace folivex::testing

@@ -41,8 +41,10 @@ TEST(ShotCommand, RefusesBadInputWithOneLineAndWritesNothing) {
         {"shot -o x.bin --scale 2", "folivex: --scale is for PNG and GIF pictures\n"},
         {"shot -o x.png --keys 'PgDn Sideways'", "folivex: key script: unknown key \"Sideways\"\n"},
         {"shot -o x.png --mode x", "folivex: --mode needs a mode number from 0 to 255\n"},
-        {"shot -o x.png --frobnicate", "folivex: unknown option --frobnicate\n"},
-        {"shot /nonexistent/doc.txt -o x.png", "folivex: cannot open /nonexistent/doc.txt\n"},
+        {"shot -o x.png --frobnicate", "folivex: unknown option --frobnicate (folivex shot --help gives the options)\n"},
+        {"shot -o x.png -o y.png", "folivex: --output is given more than once (folivex shot --help gives the options)\n"},
+        {"shot --engine 8086 -o x.png", "folivex: unknown option --engine (folivex shot --help gives the options)\n"},
+        {"shot /nonexistent/doc.txt -o x.png", "folivex: cannot open /nonexistent/doc.txt: No such file or directory\n"},
     };
     ScratchFolder folder;
     for (const auto& c : cases) {

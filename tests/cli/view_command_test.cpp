@@ -44,10 +44,10 @@ TEST(ViewCommand, RefusesBadArgumentsWithOneLine) {
         std::string arguments;
         std::string error;
     } cases[] = {
-        {"view /nonexistent/doc.txt", "folivex: cannot open /nonexistent/doc.txt\n"},
+        {"view /nonexistent/doc.txt", "folivex: cannot open /nonexistent/doc.txt: No such file or directory\n"},
         {"view --attribute 1G", "folivex: --attribute needs two hex digits, such as 1F\n"},
-        {"view --keys PgDn", "folivex: unknown option --keys\n"},
-        {"view a.txt b.txt", "folivex: more than one document given\n"},
+        {"view --keys PgDn", "folivex: unknown option --keys (folivex view --help gives the options)\n"},
+        {"view a.txt b.txt", "folivex: unexpected argument b.txt (folivex view --help gives the options)\n"},
     };
     for (const auto& c : cases) {
         Output o = folivex(c.arguments);

@@ -14,6 +14,8 @@
 #include <sstream>
 #include <thread>
 
+#include "scratch_folder.hpp"
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -43,12 +45,7 @@ Output shell(const std::string& command) {
 
 bool have_tmux() { return shell("tmux -V").status == 0; }
 
-std::string read_file(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
+using folivex::testing::read_file;
 
 std::vector<std::string> code_points(const std::string& utf8) {
     std::vector<std::string> out;
@@ -140,12 +137,7 @@ struct Played {
 
 // A folder of play's own for what a script writes (T), removed at exit.
 const fs::path& play_folder() {
-    static const struct Folder {
-        fs::path path = fs::temp_directory_path() /
-                        ("folivex-view-play-" + std::to_string(::getpid()));
-        Folder() { fs::create_directories(path); }
-        ~Folder() { fs::remove_all(path); }
-    } folder;
+    static const folivex::testing::ScratchFolder folder("view_play");
     return folder.path;
 }
 
@@ -241,24 +233,28 @@ bool eventually(Predicate done) {
 // that notes the terminal modes before and after and the exit status.
 class Pane {
 public:
+    // An interactive shell with job control, for commands sent to it.
+    static constexpr const char* interactive = "interactive";
+
     Pane(int columns, int rows, const std::string& environment, bool in_background = false,
          const std::string& arguments = "") {
         static int count = 0;
         socket_ = "folivex-view-test-" + std::to_string(::getpid()) + "-" + std::to_string(++count);
-        dir_ = fs::temp_directory_path() / socket_;
-        fs::create_directories(dir_);
         std::ofstream(dir_ / "tmux.conf") << "set -g status off\n"
                                              "set -g default-terminal tmux-256color\n";
         std::string view = "env -u COLORTERM -u NO_COLOR " + environment + " " +
                            shell_quoted(FOLIVEX_BINARY) + " view" +
                            (arguments.empty() ? "" : " " + arguments);
         std::string script = "stty -a > before; " +
-                             (in_background ? view + " & echo $! > pid; wait $!"
+                             // (The waiting shell's note of a job that a signal
+                             // ended is kept off the screen.)
+                             (in_background ? "exec 3>&2; { " + view + " 2>&3 & echo $! > pid; wait $!; } 2>/dev/null"
                                             : view) +
                              "; echo $? > status; stty -a > after; touch done; exec sleep 600";
+        if (environment == interactive) script = "PS1='$ ' exec bash --norc --noprofile -i";
         tmux("-f " + shell_quoted((dir_ / "tmux.conf").string()) + " new-session -d -x " +
              std::to_string(columns) + " -y " + std::to_string(rows) + " -c " +
-             shell_quoted(dir_.string()) + " " + shell_quoted("sh -c " + shell_quoted(script)));
+             shell_quoted(dir_.name()) + " " + shell_quoted("sh -c " + shell_quoted(script)));
     }
     ~Pane() {
         // The server leaves its socket behind when killed.
@@ -266,7 +262,6 @@ public:
         tmux("kill-server");
         if (!socket.empty() && socket.back() == '\n') socket.pop_back();
         if (socket.find(socket_) != std::string::npos) fs::remove(socket);
-        fs::remove_all(dir_);
     }
 
     // Each argument is one send-keys call: key names, or "-l text".
@@ -298,7 +293,7 @@ private:
     }
 
     std::string socket_;
-    fs::path dir_;
+    folivex::testing::ScratchFolder dir_{"view"};
 };
 
 struct Case {
@@ -366,20 +361,125 @@ TEST(ViewInTmux, TheEightyEightySixEngineShowsWhatPlayShows) {
     EXPECT_EQ(pane.file("after"), pane.file("before"));
 }
 
-TEST(ViewInTmux, RefusesAPaneSmallerThan80By25) {
+std::string row_of(const Screen& s, std::size_t row) {
+    std::string text;
+    if (row < s.size())
+        for (const Cell& c : s[row]) text += c.glyph;
+    while (!text.empty() && text.back() == ' ') text.pop_back();
+    return text;
+}
+
+// A pane that is only too small says so, and the document starts once the
+// pane is large enough.
+TEST(ViewInTmux, AsksForALargerPaneAndStartsWhenItIs) {
     if (!have_tmux()) GTEST_SKIP() << "tmux is not installed";
-    Pane pane(40, 20, "");
+    Pane pane(80, 24, "");
+    EXPECT_TRUE(eventually([&] {
+        return row_of(pane.capture(), 0) ==
+               "folivex needs 80 x 25; this terminal is 80 x 24: make it larger, or press Esc";
+    }));
+    pane.resize(60, 30);
+    EXPECT_TRUE(eventually([&] {  // (wrapped at the pane's 60 columns)
+        return row_of(pane.capture(), 0).starts_with("folivex needs 80 x 25; this terminal is 60 x 30: make it");
+    }));
+    pane.resize(80, 25);
+    EXPECT_EQ(pane.shows(play(""), Colours::sixteen), "");
+    pane.send({"NPage"});
+    EXPECT_EQ(pane.shows(play("PgDn"), Colours::sixteen), "");
+    pane.send({"Escape"});
     ASSERT_TRUE(pane.finished());
-    Screen s = pane.capture();
-    std::string row;
-    for (const Cell& c : s[0]) row += c.glyph;
-    EXPECT_EQ(row.substr(0, 37), "Wrong video mode, cannot display text");
     EXPECT_EQ(pane.file("status"), "0\n");
+    auto modes = [](const std::string& stty) { return stty.substr(stty.find('\n') + 1); };
+    EXPECT_EQ(modes(pane.file("after")), modes(pane.file("before")));
+}
+
+// Esc in a pane that is too small gives the viewer's refusal; a terminal of
+// no usable type gets the refusal with the reason after it.
+TEST(ViewInTmux, RefusesWhenTheReaderGivesUpOrTheTerminalCannotBeUsed) {
+    if (!have_tmux()) GTEST_SKIP() << "tmux is not installed";
+    {
+        Pane pane(40, 20, "");
+        EXPECT_TRUE(eventually([&] { return row_of(pane.capture(), 0).starts_with("folivex needs 80 x 25"); }));
+        pane.send({"Escape"});
+        ASSERT_TRUE(pane.finished());
+        EXPECT_EQ(row_of(pane.capture(), 2), "Wrong video mode, cannot display text");
+        EXPECT_EQ(pane.file("status"), "0\n");
+        EXPECT_EQ(pane.file("after"), pane.file("before"));
+    }
+    struct Case {
+        const char* environment;
+        const char* reason;
+    } cases[] = {
+        {"TERM=dumb", "folivex: the terminal type dumb cannot place the cursor"},
+        {"TERM=no-such-terminal", "folivex: the terminal type no-such-terminal is not in the terminfo database"},
+        {"-u TERM", "folivex: TERM is not set, so the terminal's type is not known"},
+    };
+    for (const auto& c : cases) {
+        Pane pane(80, 25, c.environment);
+        ASSERT_TRUE(pane.finished()) << c.environment;
+        Screen s = pane.capture();
+        EXPECT_EQ(row_of(s, 0), "Wrong video mode, cannot display text") << c.environment;
+        EXPECT_EQ(row_of(s, 1), c.reason);
+        EXPECT_EQ(pane.file("status"), "0\n");
+    }
+}
+
+// A text piped in is the document, as with less: the keys come from the
+// terminal.
+TEST(ViewInTmux, ShowsATextPipedIn) {
+    if (!have_tmux()) GTEST_SKIP() << "tmux is not installed";
+    Pane pane(80, 25, Pane::interactive);
+    pane.send({"-l printf 'a piped line\\n' | env -u COLORTERM -u NO_COLOR " + std::string(FOLIVEX_BINARY) +
+                   " view; touch done",
+               "Enter"});
+    EXPECT_TRUE(eventually([&] { return row_of(pane.capture(), 1) == "a piped line"; }));
+    EXPECT_TRUE(eventually([&] { return row_of(pane.capture(), 0).find("standard input") != std::string::npos; }));
+    pane.send({"Escape"});
+    EXPECT_TRUE(pane.finished());
+}
+
+// SIGTSTP from outside and fg, as a shell's job control gives them: the
+// terminal is the shell's while the viewer is stopped, and the viewer's
+// again, drawn whole, once it goes on.
+TEST(ViewInTmux, StopsAndGoesOnUnderJobControl) {
+    if (!have_tmux()) GTEST_SKIP() << "tmux is not installed";
+    Pane pane(80, 25, Pane::interactive);
+    auto run = [&](const std::string& command) { pane.send({"-l " + command, "Enter"}); };
+    run("stty -a > before; env -u COLORTERM -u NO_COLOR sh -c 'echo $$ > pid; exec " + std::string(FOLIVEX_BINARY) +
+        " view'");
+    ASSERT_EQ(pane.shows(play(""), Colours::sixteen), "");
+    pane.send({"NPage"});
+    ASSERT_EQ(pane.shows(play("PgDn"), Colours::sixteen), "");
+    ASSERT_EQ(::kill(std::stoi(pane.file("pid")), SIGTSTP), 0);
+    auto shows_anywhere = [&](const std::string& text) {
+        Screen s = pane.capture();
+        for (std::size_t r = 0; r < s.size(); ++r)
+            if (row_of(s, r).find(text) != std::string::npos) return true;
+        return false;
+    };
+    EXPECT_TRUE(eventually([&] { return shows_anywhere("Stopped"); }));
+    run("stty -a > during");
+    EXPECT_TRUE(eventually([&] { return !pane.file("during").empty(); }));
+    EXPECT_EQ(pane.file("during"), pane.file("before"));
+    run("fg");
+    EXPECT_EQ(pane.shows(play("PgDn"), Colours::sixteen), "");
+    pane.send({"Down"});
+    EXPECT_EQ(pane.shows(play("PgDn Down"), Colours::sixteen), "");
+    pane.send({"Escape"});
+    EXPECT_TRUE(eventually([&] {  // the shell's prompt again
+        Screen s = pane.capture();
+        for (std::size_t r = 0; r < s.size(); ++r)
+            if (row_of(s, r).starts_with("$")) return true;
+        return false;
+    }));
+    run("stty -a > after; touch done");
+    ASSERT_TRUE(pane.finished());
     EXPECT_EQ(pane.file("after"), pane.file("before"));
 }
 
-// SIGTERM and SIGHUP end the reading as Esc does. The view runs in the
-// background of its shell here, reading its keys from /dev/tty.
+// SIGTERM and SIGHUP end the reading as Esc does, and then the program by
+// the signal. The view runs in the background of its shell here, reading
+// its keys from /dev/tty.
 TEST(ViewInTmux, LeavesTheScreenAsEscDoesOnSigtermAndSighup) {
     if (!have_tmux()) GTEST_SKIP() << "tmux is not installed";
     for (int signal_number : {SIGTERM, SIGHUP}) {
@@ -393,7 +493,8 @@ TEST(ViewInTmux, LeavesTheScreenAsEscDoesOnSigtermAndSighup) {
         ASSERT_TRUE(pane.finished());
         EXPECT_EQ(pane.shows(play("PgDn Esc"), Colours::sixteen), "");
         EXPECT_EQ(pane.cursor(), "0 23\n");
-        EXPECT_EQ(pane.file("status"), "0\n");
+        // The program ends by the signal, as a shell expects: 128 + its number.
+        EXPECT_EQ(pane.file("status"), std::to_string(128 + signal_number) + "\n");
         EXPECT_EQ(pane.file("after"), pane.file("before"));
     }
 }
@@ -426,12 +527,12 @@ TEST(ViewInTmux, RepaintsAResizedPaneWhole) {
 
 // A text of 60 lines whose line 31 runs a command when it comes into view.
 struct CommandDocument {
-    fs::path path = fs::temp_directory_path() / ("folivex-view-run-" + std::to_string(::getpid()) + ".txt");
+    folivex::testing::ScratchFolder folder{"view_run"};
+    fs::path path = folder / "run.txt";
     CommandDocument() {
         std::ofstream out(path);
         for (int i = 1; i <= 60; ++i) out << (i == 31 ? std::string("~/X{echo hello}") : "line " + std::to_string(i)) << "\n";
     }
-    ~CommandDocument() { fs::remove(path); }
 };
 
 std::string row_text(const Screen& s, int row) {

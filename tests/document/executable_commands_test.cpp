@@ -2,57 +2,35 @@
 // user runs them.
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
 #include <cstdio>
-#include <filesystem>
-#include <fstream>
-#include <sstream>
+#include <string>
+#include <vector>
 
 #include "document/carried_document.hpp"
 #include "document/image_layout.hpp"
 #include "cli/run_folivex.hpp"
+#include "scratch_folder.hpp"
 
 namespace folivex {
 namespace {
 
-namespace fs = std::filesystem;
-
 using Output = testing::CommandOutput;
 
-std::string read_file(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
-void write_file(const fs::path& path, const std::string& content) {
-    std::ofstream(path, std::ios::binary) << content;
-}
+using testing::read_file;
 
 // Each test works in a folder of its own.
 class ExecutableCommands : public ::testing::Test {
 protected:
-    fs::path folder = fs::temp_directory_path() /
-                      ("folivex_image_" + std::to_string(::getpid()) + "_" +
-                       ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    testing::ScratchFolder folder{"image"};
 
-    void SetUp() override {
-        fs::remove_all(folder);
-        fs::create_directories(folder);
-    }
-    void TearDown() override { fs::remove_all(folder); }
-
-    std::string path(const std::string& name) const { return (folder / name).string(); }
+    std::string path(const std::string& name) const { return folder.file(name); }
     std::string file(const std::string& name, const std::string& content) const {
-        write_file(folder / name, content);
-        return path(name);
+        return folder.write_text(name, content);
     }
 
     // Runs the folivex command in the folder.
     Output folivex(const std::string& arguments) const {
-        return testing::run_folivex(arguments, folder.string());
+        return testing::run_folivex(arguments, folder.name());
     }
 
     // Makes an executable and gives its bytes.
@@ -66,9 +44,7 @@ protected:
     // The files in the folder, by name.
     std::vector<std::string> listing() const {
         std::vector<std::string> names;
-        for (const auto& entry : fs::directory_iterator(folder))
-            names.push_back(entry.path().filename().string());
-        std::sort(names.begin(), names.end());
+        for (const auto& [name, bytes] : folder.files()) names.push_back(name);
         return names;
     }
 };
@@ -149,8 +125,13 @@ TEST_F(ExecutableCommands, PlayShowsAnExecutableAsItShowsItsText) {
     Output from_markup_exe = folivex("play OUT.EXE" + more);
     ASSERT_EQ(from_markup_exe.status, 0) << from_markup_exe.err;
     EXPECT_EQ(from_markup_exe.out, from_text.out);
-    // The executable's own title and attribute hold; options for a text do not apply.
-    EXPECT_EQ(folivex("play OUT.EXE --title Other" + more).out, from_text.out);
+    // The executable carries its own title and attribute: options for a text are refused.
+    for (const char* option : {"--title Other", "--attribute 4F", "--cp437", "--plain", "--replace"}) {
+        Output refused = folivex(std::string("play OUT.EXE ") + option + more);
+        EXPECT_EQ(refused.status, 2) << option;
+        EXPECT_EQ(refused.err, "folivex: " + std::string(option).substr(0, std::string(option).find(' ')) +
+                                   " is for a text; OUT.EXE is a document executable, which carries its own\n");
+    }
 }
 
 TEST_F(ExecutableCommands, MakeTakesTitleAttributeAndNotice) {
@@ -191,7 +172,11 @@ TEST_F(ExecutableCommands, NotesAHeaderThatStopsTypeBeforeTheBanner) {
 
 TEST_F(ExecutableCommands, TakesInvalidUtf8AsCodePage437) {
     file("cp437.txt", "caf\x82 \xC4\xC4\xC4\n");
-    make("cp437.txt");
+    // The encoding chosen is said on stderr, unless --cp437 chose it.
+    Output made = folivex("make cp437.txt -o OUT.EXE");
+    EXPECT_EQ(made.status, 0);
+    EXPECT_EQ(made.err, "folivex: cp437.txt is not UTF-8 (line 1, column 4): it is taken as code page 437\n");
+    make("cp437.txt --cp437");
     EXPECT_EQ(folivex("extract OUT.EXE").out, "caf\x82 \xC4\xC4\xC4\r\n");
     EXPECT_EQ(folivex("extract OUT.EXE --utf8").out, "caf\xC3\xA9 \xE2\x94\x80\xE2\x94\x80\xE2\x94\x80\n");
 }
@@ -232,7 +217,7 @@ TEST_F(ExecutableCommands, RefusesBadInputWithOneLineAndWritesNothing) {
          "the title has 81 characters; at most 80 fit"},
         {"make euro.txt -o X.EXE",
          "euro.txt: line 2, column 5: '\xE2\x82\xAC' (U+20AC) has no glyph in code "
-                            "page 437"},
+                            "page 437 (--replace puts the nearest one in its place)"},
         {"make doc.txt -o X.EXE --notice long_notice.txt",
          "the notice takes 302 bytes with its line ends; the banner's 389 bytes leave room for "
          "258"},

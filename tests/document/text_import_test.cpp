@@ -47,9 +47,9 @@ TEST(ImportText, RefusesWhatALineCannotHold) {
         std::string in, error;
     } cases[] = {
         {"ok\nprice: 5 \xE2\x82\xAC\n",
-         "line 2, column 10: '\xE2\x82\xAC' (U+20AC) has no glyph in code page 437"},
+         "line 2, column 10: '\xE2\x82\xAC' (U+20AC) has no glyph in code page 437 (--replace puts the nearest one in its place)"},
         {"\xC3\xA9\xC3\xA9\xE6\x97\xA5\n",
-         "line 1, column 3: '\xE6\x97\xA5' (U+65E5) has no glyph in code page 437"},
+         "line 1, column 3: '\xE6\x97\xA5' (U+65E5) has no glyph in code page 437 (--replace puts the nearest one in its place)"},
         {"a\xE2\x97\x99z\n",  // the glyph of 0Ah
          "line 1, column 2: '\xE2\x97\x99' (U+25D9) is the glyph of a line-end byte, which a "
          "line cannot hold"},

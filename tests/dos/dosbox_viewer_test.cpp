@@ -163,7 +163,7 @@ TEST(DosViewer, WritesTheDocumentToANewFileAndOverAnOldOne) {
     ScratchFolder folder("play");
     write_file(folder / "OLD.TXT", old_contents);
     play_screen(box.drive_c() / "DOC.EXE", script_through(steps, steps.size()), engines()[0], 3,
-                folder.path());
+                folder.path);
     EXPECT_TRUE(holds(folder / "HINTS.TXT", hint_sheet_text));
     EXPECT_TRUE(holds(folder / "OLD.TXT", hint_sheet_text));
 }
@@ -199,7 +199,7 @@ TEST(DosViewer, RunsACommandLineThroughDosBoxsCommandInterpreter) {
 
     for (const Engine& engine : engines()) {
         ScratchFolder folder("play");
-        PlayScreen play = play_screen(executable, script_through(steps, 1), engine, 3, folder.path());
+        PlayScreen play = play_screen(executable, script_through(steps, 1), engine, 3, folder.path);
         ASSERT_EQ(play.error, "");
         ASSERT_EQ(play.runs.size(), 1u);
         EXPECT_EQ(play.runs[0], "run C:\\COMMAND.COM /C ECHO hello");
@@ -234,7 +234,7 @@ TEST(DosViewer, RefusesAGraphicsMode) {
 
     for (const Engine& engine : engines()) {
         ScratchFolder folder("play");
-        PlayScreen play = play_screen(box.drive_c() / "DOC.EXE", "", engine, 4, folder.path());
+        PlayScreen play = play_screen(box.drive_c() / "DOC.EXE", "", engine, 4, folder.path);
         ASSERT_EQ(play.error, "");
         EXPECT_EQ(play.rows[0], message + std::string(80 - message.size(), ' ')) << engine.name;
         EXPECT_EQ(play.end, "ended 0") << engine.name;
@@ -257,7 +257,7 @@ std::uint32_t background_colour(std::uint8_t attribute) {
 TEST(DosViewer, ShowsTheFirstScreenInARealWindow) {
     ScratchFolder x_folder("xvfb");
     std::string why;
-    auto display = XDisplay::start(x_folder.path(), why);
+    auto display = XDisplay::start(x_folder.path, why);
     ASSERT_TRUE(display) << why;
 
     DosBox box({.display = display->name()});
@@ -272,8 +272,43 @@ TEST(DosViewer, ShowsTheFirstScreenInARealWindow) {
     ASSERT_TRUE(window) << why;
     fs::path png = x_folder / "first_screen.png";
     fs::path ppm = x_folder / "first_screen.ppm";
+    const DosScreen first = box.screens().at(0);
+    // The cells the window shows wrongly: a blank cell with anything but its
+    // background colour, a character cell with nothing else. DOSBox paints
+    // its window on its own frame clock, a little after video memory has
+    // changed, so the picture is taken again until it is the screen.
+    auto wrong_cells = [&](std::string& first_wrong) {
+        auto picture = read_ppm(ppm);
+        if (!picture || picture->width != 640 || picture->height != 400) {
+            first_wrong = "import wrote no 640 x 400 binary PPM";
+            return 2000;
+        }
+        int wrong = 0;
+        for (int r = 0; r < 25; ++r)
+            for (int c = 0; c < 80; ++c) {
+                std::uint8_t ch = first.character(r, c);
+                std::uint32_t background = background_colour(first.attribute(r, c));
+                int other = 0;
+                for (int y = r * 16; y < r * 16 + 16; ++y)
+                    for (int x = c * 8; x < c * 8 + 8; ++x) other += picture->pixel(x, y) != background;
+                bool blank = ch == 0x00 || ch == 0x20 || ch == 0xFF;
+                if (blank == (other == 0)) continue;
+                if (wrong++ == 0)
+                    first_wrong = (blank ? "blank cell " : "cell showing no character ") +
+                                  std::to_string(r) + "," + std::to_string(c);
+            }
+        return wrong;
+    };
+    std::string first_wrong;
+    int wrong = 0;
+    for (auto deadline = Clock::now() + std::chrono::seconds(5);;) {
+        ASSERT_TRUE(display->take_picture(*window, ppm, why)) << why;
+        wrong = wrong_cells(first_wrong);
+        if (wrong == 0 || Clock::now() > deadline) break;
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    EXPECT_EQ(wrong, 0) << "the window does not show the screen: " << first_wrong;
     ASSERT_TRUE(display->take_picture(*window, png, why)) << why;
-    ASSERT_TRUE(display->take_picture(*window, ppm, why)) << why;
 
     ASSERT_TRUE(display->type_keys(*window, {"Next"}, why)) << why;
     until = Clock::now() + std::chrono::seconds(10);
@@ -283,24 +318,7 @@ TEST(DosViewer, ShowsTheFirstScreenInARealWindow) {
     DosRun run = box.finish();
     ASSERT_TRUE(run.finished()) << run.why;
     EXPECT_TRUE(screens_as_play(run, box.drive_c() / "DOC.EXE", {"", "PgDn"}));
-
-    auto picture = read_ppm(ppm);
-    ASSERT_TRUE(picture) << "import wrote no binary PPM";
-    ASSERT_EQ(picture->width, 640);
-    ASSERT_EQ(picture->height, 400);
-    const DosScreen& first = run.screens.at(0);
-    for (int r = 0; r < 25; ++r)
-        for (int c = 0; c < 80; ++c) {
-            std::uint8_t ch = first.character(r, c);
-            std::uint32_t background = background_colour(first.attribute(r, c));
-            int other = 0;
-            for (int y = r * 16; y < r * 16 + 16; ++y)
-                for (int x = c * 8; x < c * 8 + 8; ++x) other += picture->pixel(x, y) != background;
-            if (ch == 0x00 || ch == 0x20 || ch == 0xFF)
-                EXPECT_EQ(other, 0) << "blank cell " << r << "," << c;
-            else
-                EXPECT_GT(other, 0) << "cell " << r << "," << c << " shows no character";
-        }
+    EXPECT_EQ(run.screens.at(0), first);
 
     fs::create_directories(FOLIVEX_DOS_ARTEFACTS);
     fs::copy_file(png, fs::path(FOLIVEX_DOS_ARTEFACTS) / "first_screen.png",

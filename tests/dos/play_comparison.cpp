@@ -6,25 +6,18 @@
 
 #include "cli/run_folivex.hpp"
 #include "dos/key_file.hpp"
-#include "dos/scratch_folder.hpp"
+#include "scratch_folder.hpp"
 
 namespace folivex::dos {
+
+using testing::ScratchFolder;
+using testing::write_file;
 
 namespace fs = std::filesystem;
 
 const std::vector<Engine>& engines() {
-    static const std::vector<Engine> available = [] {
-        std::vector<Engine> out{{"C++ viewer", ""}};
-        Engine cpu{"8086 engine", "--engine 8086"};
-        auto probe = testing::run_folivex("play " + cpu.option + " --keys Esc");
-        if (probe.err.find("unknown option --engine") != std::string::npos)
-            std::cout << "[   NOTE   ] folivex play has no --engine 8086 yet; DOSBox's screens are "
-                         "compared with the C++ viewer only\n";
-        else
-            out.push_back(cpu);
-        return out;
-    }();
-    return available;
+    static const std::vector<Engine> both = {{"C++ viewer", ""}, {"8086 engine", "--engine 8086"}};
+    return both;
 }
 
 PlayScreen play_screen(const fs::path& executable, const std::string& script, const Engine& engine,
@@ -100,7 +93,7 @@ PlayScreen as_play_screen(const DosScreen& screen) {
         return ::testing::AssertionFailure() << "the screen is in video mode " << +screen.mode << ", not " << mode;
     for (const Engine& engine : engines()) {
         ScratchFolder folder("play");
-        auto same = same_screen(as_play_screen(screen), play_screen(executable, script, engine, mode, folder.path()));
+        auto same = same_screen(as_play_screen(screen), play_screen(executable, script, engine, mode, folder.path));
         if (!same) return ::testing::AssertionFailure() << "it differs from " << engine.name << ":\n" << same.message();
     }
     return ::testing::AssertionSuccess();

@@ -1,6 +1,6 @@
 // Holding DOSBox's screens against folivex play: the same document
 // executable and the same keys on the virtual PC, on each engine that
-// folivex play has, cell for cell (characters and attributes) and the
+// folivex play has (the C++ viewer and the 8086 engine), cell for cell (characters and attributes) and the
 // cursor.
 #pragma once
 
@@ -20,9 +20,7 @@ struct Engine {
 };
 
 // The engines the screens are compared with: the C++ viewer, and the 8086
-// engine that runs the executable's own code once folivex play has it
-// (while play still calls --engine an unknown option it is left out, and a
-// note says so once).
+// engine that runs the executable's own code.
 const std::vector<Engine>& engines();
 
 // What folivex play printed: 25 rows of glyphs, 25 rows of attributes in

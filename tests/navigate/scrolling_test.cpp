@@ -263,6 +263,35 @@ TEST(SidewaysShift, WrapsInSixteenBitsNearTheEndOfTheSignedRange) {
     }
 }
 
+// The same, driven by keys on both engines: the label jumps leave offsets
+// beyond 32767, and the shifts, the Col digits and the sideways skip of the
+// executable's own viewer give what the C++ viewer gives.
+TEST(SidewaysShift, WrapsTheSameOnBothEnginesAfterLabelJumpsFarIntoALine) {
+    std::string line;
+    for (int i = 0; i < 41000; ++i) line += static_cast<char>('A' + i / 20 % 26);
+    line.insert(40000, "~#2");
+    line.insert(32760, "~#1");
+    auto package = doc(line + "\n");
+    struct Case {
+        const char* keys;
+        int column_offset;  // unsigned
+    } cases[] = {
+        {"F1", 32760},
+        {"F1 Right", 32780},       // negative as a word: not above 1020
+        {"F1 Left Left", 32720},
+        {"F2", 40003},
+        {"F2 Left", 0},            // 39983 is negative as a word
+        {"F2 Right Down Up", 40023},
+        {"F1 F1 F2", 40003},
+    };
+    for (const auto& c : cases) {
+        auto s = play(package, c.keys);
+        EXPECT_EQ(static_cast<std::uint16_t>(s.state().column_offset), c.column_offset) << c.keys;
+        std::string col = std::to_string(1000 + (c.column_offset + 1) % 1000).substr(1);
+        EXPECT_EQ(s.status().substr(76, 3), col) << c.keys;
+    }
+}
+
 TEST(Paging, MovesFromATopLineBeyondTheLastFullPage) {
     auto package = doc(numbered_lines(100));  // the last full page starts at 77
     struct Case {

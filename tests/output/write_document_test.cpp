@@ -11,6 +11,7 @@
 
 #include "document/carried_document.hpp"
 #include "play.hpp"
+#include "scratch_folder.hpp"
 
 namespace folivex {
 namespace {
@@ -20,43 +21,29 @@ using testing::repeated;
 
 namespace fs = std::filesystem;
 
-// A fresh folder for the files a test writes.
-struct Folder {
-    fs::path path;
-    Folder() {
-        char name[] = "/tmp/folivex_write_XXXXXX";
-        path = ::mkdtemp(name);
-    }
-    ~Folder() { fs::remove_all(path); }
-    std::string read(const std::string& name) const {
-        std::ifstream in(path / name, std::ios::binary);
-        std::stringstream s;
-        s << in.rdbuf();
-        return s.str();
-    }
-    void write(const std::string& name, const std::string& bytes) const {
-        std::ofstream(path / name, std::ios::binary) << bytes;
-    }
-    std::size_t entries() const {
-        return static_cast<std::size_t>(std::distance(fs::directory_iterator(path), fs::directory_iterator()));
-    }
-};
+using testing::ScratchFolder;
 
-testing::Screen play_in(const Folder& folder, const DocumentPackage& package, const std::string& keys) {
-    auto pc = std::make_unique<VirtualPc>(*parse_key_script(keys).value);
-    pc->set_folder(folder.path.string());
-    return {run_headless(package, std::move(pc))};
+std::size_t entries(const ScratchFolder& folder) {
+    return static_cast<std::size_t>(
+        std::distance(fs::directory_iterator(folder.path), fs::directory_iterator()));
+}
+
+// The keys in the folder, on both engines unless the names are the host's
+// own (a folder, a device), which only the C++ engine takes.
+testing::Screen play_in(const ScratchFolder& folder, const DocumentPackage& package,
+                        const std::string& keys, bool both_engines = true) {
+    return testing::play(package, keys, testing::in_folder(folder.name(), both_engines));
 }
 
 std::string text_of(const DocumentPackage& p) { return std::string(p.text.begin(), p.text.end()); }
 
 TEST(WriteDocument, WritesTheTextByteForByte) {
-    Folder folder;
+    ScratchFolder folder;
     const DocumentPackage& sheet = carried_package();
     auto s = play_in(folder, sheet, "PgDn \"T\" \"hints.txt\" Enter");
     EXPECT_EQ(folder.read("hints.txt"), text_of(sheet));
     EXPECT_EQ(folder.read("hints.txt").size(), 12622u);
-    EXPECT_EQ(folder.entries(), 1u);  // no temporary file left behind
+    EXPECT_EQ(entries(folder), 1u);  // no temporary file left behind
     // The view is back where it stood, and the field keeps the name.
     EXPECT_EQ(s.state().top_line, 23);
     EXPECT_EQ(s.status().substr(63), "Row=0024,Col=001");
@@ -66,7 +53,7 @@ TEST(WriteDocument, WritesTheTextByteForByte) {
 }
 
 TEST(WriteDocument, SendsTheTextToAPrinterUnchanged) {
-    Folder folder;
+    ScratchFolder folder;
     auto package = doc("~1Ecolour ~#1 label ~/q ignored\n");
     for (const char* name : {"LPT1", "lpt1", "PRN"}) {
         auto s = play_in(folder, package, std::string("\"T\" \"") + name + "\" Enter");
@@ -76,11 +63,11 @@ TEST(WriteDocument, SendsTheTextToAPrinterUnchanged) {
     }
     auto two = play_in(folder, package, "\"T\" \"LPT2\" Enter");
     EXPECT_EQ(two.run.pc->printer_output(2).size(), package.text.size());
-    EXPECT_EQ(folder.entries(), 0u);
+    EXPECT_EQ(entries(folder), 0u);
 }
 
 TEST(WriteDocument, ShowsItsPromptOnTheClearedTextArea) {
-    Folder folder;
+    ScratchFolder folder;
     auto s = play_in(folder, doc("~2Edocument text\n", "Title"), "\"T\"");
     EXPECT_EQ(s.row(0), std::string(37, ' ') + "Title");
     EXPECT_EQ(s.row(1), "");
@@ -97,73 +84,73 @@ TEST(WriteDocument, ShowsItsPromptOnTheClearedTextArea) {
 }
 
 TEST(WriteDocument, WritesNothingOnEscOrAnEmptyName) {
-    Folder folder;
+    ScratchFolder folder;
     auto package = doc("text\n");
     auto esc = play_in(folder, package, "\"T\" \"name\" Esc \"T\"");
     EXPECT_EQ(esc.cells(5).substr(9, 4), "    ");  // the field opens empty again
     auto empty = play_in(folder, package, "\"T\" Enter");
     EXPECT_EQ(empty.row(1), "text");
-    EXPECT_EQ(folder.entries(), 0u);
+    EXPECT_EQ(entries(folder), 0u);
     EXPECT_EQ(empty.run.pc->bells(), 0);
 }
 
 TEST(WriteDocument, AWriteThatFailsRingsTheBellAndKeepsTheOldFile) {
-    Folder folder;
+    ScratchFolder folder;
     auto package = doc("new\n");
     // A folder that is not there: the temporary file cannot be made.
-    auto missing = play_in(folder, package, "\"T\" \"nofolder/x\" Enter");
-    EXPECT_EQ(folder.entries(), 0u);
+    auto missing = play_in(folder, package, "\"T\" \"nofolder/x\" Enter", false);
+    EXPECT_EQ(entries(folder), 0u);
     EXPECT_EQ(missing.run.pc->bells(), 1);
     // A read-only file is neither deleted nor renamed over; the temporary
     // file goes again.
-    folder.write("ro.txt", "old contents");
-    fs::permissions(folder.path / "ro.txt", fs::perms::owner_read);
+    folder.write_text("ro.txt", "old contents");
+    fs::permissions(folder / "ro.txt", fs::perms::owner_read);
     auto read_only = play_in(folder, package, "\"T\" \"ro.txt\" Enter");
     EXPECT_EQ(read_only.run.pc->bells(), 1);
     EXPECT_EQ(folder.read("ro.txt"), "old contents");
-    EXPECT_EQ(folder.entries(), 1u);
+    EXPECT_EQ(entries(folder), 1u);
 }
 
 TEST(WriteDocument, WritesThroughATemporaryFileNamedAfterTheTarget) {
-    Folder folder;
+    ScratchFolder folder;
     auto package = doc("new\n");
     // The temporary name replaces the extension; a dot in a folder's name is
     // no extension. A temporary file of that name from before is replaced.
-    fs::create_directory(folder.path / "sub.d");
-    folder.write("sub.d/notes.$$$", "left over");
-    play_in(folder, package, "\"T\" \"sub.d/notes.txt\" Enter");
+    fs::create_directory(folder / "sub.d");
+    folder.write_text("sub.d/notes.$$$", "left over");
+    play_in(folder, package, "\"T\" \"sub.d/notes.txt\" Enter", false);
     EXPECT_EQ(folder.read("sub.d/notes.txt"), "new\r\n");
-    EXPECT_FALSE(fs::exists(folder.path / "sub.d/notes.$$$"));
-    play_in(folder, package, "\"T\" \"sub.d/readme\" Enter");
+    EXPECT_FALSE(fs::exists(folder / "sub.d/notes.$$$"));
+    play_in(folder, package, "\"T\" \"sub.d/readme\" Enter", false);
     EXPECT_EQ(folder.read("sub.d/readme"), "new\r\n");
     // A name that is its own temporary name is written directly.
-    folder.write("x.$$$", "old");
+    folder.write_text("x.$$$", "old");
     auto own = play_in(folder, package, "\"T\" \"x.$$$\" Enter");
     EXPECT_EQ(folder.read("x.$$$"), "new\r\n");
     EXPECT_EQ(own.run.pc->bells(), 0);
 }
 
 TEST(WriteDocument, ReplacesAnExistingFile) {
-    Folder folder;
-    folder.write("old.txt", std::string(50000, 'o'));
+    ScratchFolder folder;
+    folder.write_text("old.txt", std::string(50000, 'o'));
     auto package = doc("new\n");
     play_in(folder, package, "\"T\" \"old.txt\" Enter");
     EXPECT_EQ(folder.read("old.txt"), "new\r\n");
-    EXPECT_EQ(folder.entries(), 1u);
+    EXPECT_EQ(entries(folder), 1u);
 }
 
 TEST(WriteDocument, RingsTheBellWhenADeviceTakesTooLittle) {
-    Folder folder;
+    ScratchFolder folder;
     if (!fs::exists("/dev/full")) GTEST_SKIP() << "no /dev/full";
-    auto s = play_in(folder, carried_package(), "\"T\" \"/dev/full\" Enter");
+    auto s = play_in(folder, carried_package(), "\"T\" \"/dev/full\" Enter", false);
     EXPECT_EQ(s.run.pc->bells(), 1);
     EXPECT_TRUE(fs::is_character_file("/dev/full"));  // written directly, never replaced
-    EXPECT_EQ(s.row(1), play_in(folder, carried_package(), "").row(1));
+    EXPECT_EQ(s.row(1), play_in(folder, carried_package(), "", false).row(1));
 }
 
 TEST(WriteDocument, AFullDiskLeavesTheOldFileAndRingsTheBell) {
-    Folder folder;
-    folder.write("keep.txt", "old contents");
+    ScratchFolder folder;
+    folder.write_text("keep.txt", "old contents");
     // A child with room for only 4 KB per file stands in for a full disk.
     pid_t child = fork();
     if (child == 0) {
@@ -171,14 +158,14 @@ TEST(WriteDocument, AFullDiskLeavesTheOldFileAndRingsTheBell) {
         rlimit limit{4096, 4096};
         setrlimit(RLIMIT_FSIZE, &limit);
         auto s = play_in(folder, carried_package(), "\"T\" \"keep.txt\" Enter");
-        _exit(s.run.pc->bells() == 1 ? 0 : 1);
+        _exit(s.run.pc->bells() == 1 && !::testing::Test::HasFailure() ? 0 : 1);
     }
     int status = 0;
     waitpid(child, &status, 0);
     ASSERT_TRUE(WIFEXITED(status));
-    EXPECT_EQ(WEXITSTATUS(status), 0) << "the bell did not ring";
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "the bell did not ring, or the engines differ";
     EXPECT_EQ(folder.read("keep.txt"), "old contents");
-    EXPECT_EQ(folder.entries(), 1u);
+    EXPECT_EQ(entries(folder), 1u);
 }
 
 }  // namespace

@@ -286,11 +286,9 @@ TEST(RunCommand, RunsNothingWithoutAnInterpreterOrForALineTooLong) {
     EXPECT_TRUE(s.run.pc->runs().empty());
     EXPECT_EQ(s.row(1), "Press any key to continue.......");
 
-    auto pc = std::make_unique<VirtualPc>();
-    pc->set_environment(std::string("PATH=C:\\") + '\0' + "XCOMSPEC=X" + '\0');
-    auto package = doc("~/X{DIR}\n");
-    auto none = run_headless(package, std::move(pc));
-    EXPECT_TRUE(none.pc->runs().empty());
+    auto none = play(doc("~/X{DIR}\n"), "", testing::with_environment({"PATH=C:\\", "XCOMSPEC=X"}));
+    EXPECT_TRUE(none.run.pc->runs().empty());
+    EXPECT_EQ(none.row(1), "Press any key to continue.......");
 }
 
 TEST(RunCommand, FindsComspecWithinTheFirst255Bytes) {
@@ -308,6 +306,13 @@ TEST(RunCommand, FindsComspecWithinTheFirst255Bytes) {
     EXPECT_EQ(find_comspec(block(filler + '\0' + "COMSPEC=ok")), "ok");   // '=' at 248
     std::string longer = "P=" + std::string(246, 'x');  // 249 bytes with its zero
     EXPECT_EQ(find_comspec(block(longer + '\0' + "COMSPEC=no")), std::nullopt);  // '=' at 256
+    // At the edge, on both engines: '=' at 254 is found, at 255 it is not.
+    auto x = doc("~/X{DIR}\n");
+    auto at_254 = play(x, "", testing::with_environment({"P=" + std::string(244, 'x'), "COMSPEC=C:\\A.COM"}));
+    ASSERT_EQ(at_254.run.pc->runs().size(), 1u);
+    EXPECT_EQ(at_254.run.pc->runs()[0].path, "C:\\A.COM");
+    auto at_255 = play(x, "", testing::with_environment({"P=" + std::string(245, 'x'), "COMSPEC=C:\\A.COM"}));
+    EXPECT_TRUE(at_255.run.pc->runs().empty());
 }
 
 TEST(RunCommand, ShrinksMemoryToTheImage) {

@@ -3,13 +3,11 @@
 // where they are made; the sanitizer build checks every other access.
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
-#include <filesystem>
 #include <random>
 
-#include "frame/command_loop.hpp"
+#include "run/power_switch.hpp"
 #include "play.hpp"
+#include "scratch_folder.hpp"
 
 namespace folivex {
 namespace {
@@ -32,7 +30,10 @@ std::string random_line(std::mt19937& random) {
     return line;
 }
 
-std::string random_keys(std::mt19937& random) {
+// With `writes`, T may come (followed by Esc, which a pause may take first,
+// leaving the keys after it to be typed into the name); without, neither T
+// nor t.
+std::string random_keys(std::mt19937& random, bool writes = true) {
     static const char* const keys[] = {
         "PgDn", "PgUp", "Down", "Up", "Left", "Right", "Home", "End", "F1", "F5", "F10",
         "Ctrl+S", "Alt+S", "\"U\"", "\"F\"", "\"C\"", "\"N\"", "\"T\"", "\"S\"", "Ins", "Del",
@@ -47,9 +48,11 @@ std::string random_keys(std::mt19937& random) {
         // Esc ends the program; let it come rarely, and never ask for a file.
         if (std::string(key) == "Esc" && random() % 4) continue;
         if (std::string(key) == "\"T\"") {
-            script += "\"T\" Esc ";
+            if (writes) script += "\"T\" Esc ";
             continue;
         }
+        // Without writes no t is typed: its scan code is T's.
+        if (!writes && std::string(key) == "\"text\"") key = "\"exe\"";
         script += key;
         script += ' ';
     }
@@ -65,8 +68,7 @@ bool field_is_sound(const InputField& field) {
 TEST(RandomDocuments, NeverGetStuckOrLeaveTheirBuffers) {
     // Keys may still reach the T prompt (a pause can take its Esc): whatever
     // is written goes to a folder of the test's own.
-    char folder[] = "/tmp/folivex_random_XXXXXX";
-    ASSERT_NE(::mkdtemp(folder), nullptr);
+    testing::ScratchFolder folder("random");
     std::mt19937 random(20261220);
     int ended = 0;
     for (int round = 0; round < 3000; ++round) {
@@ -76,23 +78,39 @@ TEST(RandomDocuments, NeverGetStuckOrLeaveTheirBuffers) {
         std::string keys = random_keys(random);
         auto package = testing::doc(text);
         VirtualPc pc(*parse_key_script(keys).value);
-        pc.set_folder(folder);
+        pc.set_folder(folder.name());
         Viewer v(pc, package);
-        bool stuck = false;
-        try {
-            start_viewer(v);
-            ++ended;
-        } catch (const MachineStopped& stop) {
-            stuck = stop.stuck;
-        }
-        ASSERT_FALSE(stuck) << "round " << round << "\n" << text << "keys: " << keys;
+        PowerEnd end = run_viewer(v);
+        if (end == PowerEnd::program_ended) ++ended;
+        ASSERT_NE(end, PowerEnd::stuck) << "round " << round << "\n" << text << "keys: " << keys;
         ASSERT_TRUE(field_is_sound(v.search_field) && field_is_sound(v.line_number_field) &&
                     field_is_sound(v.file_name_field))
             << "round " << round;
         ASSERT_TRUE(pc.interrupts_enabled());
     }
     EXPECT_GT(ended, 0);  // the quit commands and Esc were reached
-    std::filesystem::remove_all(folder);
+}
+
+// The same random documents and keys on both engines: the executable's own
+// real-mode viewer shows what the C++ viewer shows, in every mode the
+// viewer takes or refuses, on both output paths ("S" switches them).
+TEST(RandomDocuments, ShowTheSameOnBothEngines) {
+    std::mt19937 random(20261221);
+    const std::uint8_t modes[] = {3, 3, 3, 7, 2, 0, 4};
+    for (int round = 0; round < 600; ++round) {
+        std::string text;
+        int lines = 1 + static_cast<int>(random() % 60);
+        for (int i = 0; i < lines; ++i) text += random_line(random) + "\n";
+        // No T: a name typed at random is seldom a DOS name, and the 8086
+        // engine takes no other (the write is held to both engines in
+        // tests/output).
+        std::string keys = random_keys(random, false);
+        std::uint8_t mode = modes[random() % std::size(modes)];
+        auto s = testing::play(testing::doc(text), keys, mode);
+        ASSERT_FALSE(::testing::Test::HasFailure()) << "round " << round << " mode " << int{mode} << "\n"
+                                                    << text << "keys: " << keys;
+        ASSERT_FALSE(s.stuck()) << "round " << round;
+    }
 }
 
 }  // namespace

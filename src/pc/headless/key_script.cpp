@@ -55,8 +55,16 @@ Checked<KeyScript> parse_key_script(std::string_view script) {
         std::string_view token = script.substr(i, end - i);
         i = end;
         if (token.starts_with("wait:")) {
-            auto n = parse_number(token.substr(5), 10);
+            auto digits = token.substr(5);
+            auto n = parse_number(digits, 10);
+            bool number = !digits.empty() && digits.find_first_not_of("0123456789") == std::string_view::npos;
+            if (number && (!n || *n > longest_wait))
+                return Result::failure("key script: a wait of at most " + std::to_string(longest_wait) +
+                                       " ticks, not \"" + std::string(token) + "\"");
             if (!n) return Result::failure("key script: bad wait \"" + std::string(token) + "\"");
+            if (pending_wait + *n > longest_wait)
+                return Result::failure("key script: waits of at most " + std::to_string(longest_wait) +
+                                       " ticks in a row");
             pending_wait += *n;
         } else if (token.starts_with("key:")) {
             auto hex = token.substr(4);

@@ -6,8 +6,8 @@
 #include <string_view>
 #include <vector>
 
-#include "document/package.hpp"
-#include "frame/platform.hpp"
+#include "document/checked.hpp"
+#include "viewer/platform.hpp"
 
 namespace folivex {
 
@@ -21,8 +21,13 @@ struct KeyScript {
     std::uint32_t ticks_after = 0;  // wait:N tokens after the last key
 };
 
+// The longest wait a script may ask for, about six days of ticks: longer
+// ones are refused as mistakes.
+inline constexpr std::uint32_t longest_wait = 10'000'000;
+
 // Tokens separated by any white space. Gives the reason for the first token
-// that is not a key, a quoted text or a wait.
+// that is not a key, a quoted text or a wait (of at most longest_wait
+// ticks, alone or with the waits next to it).
 Checked<KeyScript> parse_key_script(std::string_view script);
 
 }  // namespace folivex

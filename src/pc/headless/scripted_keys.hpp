@@ -20,7 +20,7 @@ public:
 
     void before_read(KeyboardService&) override;
     void after_read(KeyboardService&) override;
-    void before_poll(KeyboardService&) override;
+    void before_poll(KeyboardService&, bool repeated) override;
 
     // Called at every keyboard call once its moment has passed on the
     // clock, before any key is typed or taken.
@@ -28,6 +28,8 @@ public:
 
 private:
     void keyboard_call(KeyboardService&);
+    // Tells the clock when the next key is typed, or the script ends.
+    void set_horizon();
     void type_due_keys(KeyboardService&);
     bool done() const { return next_ == script_.keys.size() && clock_.now() >= script_end_; }
     std::uint64_t units(std::uint32_t ticks) const { return std::uint64_t{ticks} * VirtualClock::units_per_tick; }

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 
 #include "pc/model/pc_model.hpp"
 #include "pc/model/service_trace.hpp"
@@ -14,8 +15,11 @@ namespace folivex {
 class TickSource {
 public:
     virtual ~TickSource() = default;
-    // The count at the moment of a read: ticks since midnight.
-    virtual std::uint32_t read_ticks() = 0;
+    // The count at the moment of a read: ticks since midnight. `repeated`:
+    // the read follows another with nothing but tick reads and keyboard
+    // polls that found no key between them, as a program that waits for
+    // the next tick reads it.
+    virtual std::uint32_t read_ticks(bool repeated) = 0;
 };
 
 class ClockService {
@@ -35,6 +39,7 @@ private:
     PcModel& pc_;
     ServiceTrace& trace_;
     TickSource& source_;
+    std::optional<std::uint64_t> busy_calls_at_last_read_;
 };
 
 }  // namespace folivex

@@ -18,7 +18,7 @@ void DosConsole::print_string(std::span<const std::uint8_t> text) {
         }
     }
     if (listener_) listener_->printed(text);
-    if (trace_.on()) trace_.record("print_string " + ServiceTrace::quoted(text));
+    if (trace_.call()) trace_.record("print_string " + ServiceTrace::quoted(text));
 }
 
 }  // namespace folivex

@@ -11,6 +11,7 @@
 #include <utility>
 
 #include "pc/model/dos_names.hpp"
+#include "posix/write_all.hpp"
 
 namespace folivex {
 
@@ -33,18 +34,16 @@ struct FolderFd {
     }
 };
 
-bool write_all(int fd, std::span<const std::uint8_t> bytes, std::size_t& done) {
-    done = 0;
-    while (done < bytes.size()) {
-        ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) break;
-        done += static_cast<std::size_t>(n);
-    }
-    return done == bytes.size();
-}
-
 bool writable(const struct stat& st) { return (st.st_mode & S_IWUSR) != 0; }
+
+// A name of blanks, or blanks before its extension, names nothing DOS could
+// create: "   " or "  .TXT".
+bool blank_name(const std::string& name) {
+    std::string last = name.substr(name.find_last_of("/\\:") + 1);
+    std::string base = last.substr(0, last.find('.'));
+    if (last.find_first_not_of(' ') == std::string::npos) return true;
+    return !base.empty() && base.find_first_not_of(' ') == std::string::npos;
+}
 
 std::string result_text(std::uint16_t error) { return "error " + std::to_string(error); }
 
@@ -77,8 +76,8 @@ DosFiles::~DosFiles() {
 
 std::optional<DosFiles::Place> DosFiles::place_of(const std::string& name) const {
     Place place;
+    if (blank_name(name)) return std::nullopt;
     if (names_ == FileNames::host) {
-        if (name.empty()) return std::nullopt;
         place.name = folder_.empty() || name.starts_with('/') ? name : folder_ + '/' + name;
         // A missing file in a folder that is there is "file not found".
         auto slash = place.name.rfind('/');
@@ -128,6 +127,7 @@ DosResult<FileHandle> DosFiles::add(Target target) {
         return h;
     }
     if (auto* opened = std::get_if<Opened>(&target)) ::close(opened->fd);
+    if (auto* careful = std::get_if<Careful>(&target)) careful->file.abandon();
     return DosResult<FileHandle>::failure(too_many_open_files);
 }
 
@@ -142,24 +142,30 @@ DosResult<FileHandle> DosFiles::open_name(const std::string& name, bool create) 
         if (!printers_.reachable(printer)) return Result::failure(access_denied);
         return add(Printer{printer, {}});
     }
+    deleted_.reset();
     auto place = place_of(name);
     if (!place) return Result::failure(path_not_found);
+    if (place->follow_links) {
+        // A host name that is not to be renamed over is written by the
+        // careful editor's rules, through a handle that acts as a device.
+        auto plan = plan_write(place->name);
+        bool careful = plan && (plan.value->through_link || plan.value->way != WritePlan::Way::replace);
+        if (careful && (place->exists || plan.value->through_link)) {
+            std::string why;
+            auto file = SafeFile::begin(place->name, why, true);
+            if (!file) return Result::failure(access_denied);
+            return add(Careful{std::move(*file), create});
+        }
+    }
     if (!place->exists) {
         if (!create) return Result::failure(static_cast<std::uint16_t>(place->missing_error));
         int fd = ::openat(place->folder.fd, place->name.c_str(),
                           O_RDWR | O_CREAT | O_EXCL | place->open_flags(), 0666);
         if (fd < 0)
             return Result::failure(errno == ENOENT || errno == ENOTDIR ? path_not_found : access_denied);
-        return add(Opened{fd, false});
+        return add(Opened{fd});
     }
-    if (place->folder_entry()) return Result::failure(access_denied);
-    if (!place->regular()) {
-        // A host device (the C++ viewer's names only): written directly.
-        if (!place->follow_links) return Result::failure(access_denied);
-        int fd = ::open(place->name.c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC);
-        if (fd < 0) return Result::failure(access_denied);
-        return add(Opened{fd, true});
-    }
+    if (place->folder_entry() || !place->regular()) return Result::failure(access_denied);
     if (!writable(place->st)) return Result::failure(access_denied);
     int fd = ::openat(place->folder.fd, place->name.c_str(), O_RDWR | place->open_flags());
     if (fd < 0) return Result::failure(access_denied);
@@ -171,7 +177,7 @@ DosResult<FileHandle> DosFiles::open_name(const std::string& name, bool create) 
         ::close(fd);
         return Result::failure(access_denied);
     }
-    return add(Opened{fd, false});
+    return add(Opened{fd});
 }
 
 DosResult<FileHandle> DosFiles::create_file(const std::string& name) { return traced_open("create_file", name, true); }
@@ -180,7 +186,7 @@ DosResult<FileHandle> DosFiles::open_file(const std::string& name) { return trac
 
 DosResult<FileHandle> DosFiles::traced_open(const char* function, const std::string& name, bool create) {
     auto result = open_name(name, create);
-    if (trace_.on())
+    if (trace_.call())
         trace_.record(function + (' ' + ServiceTrace::quoted(name)) + " -> " +
                       result_text(result, result ? std::to_string(*result.value) : ""));
     return result;
@@ -194,23 +200,26 @@ DosResult<std::uint16_t> DosFiles::write_file(FileHandle handle, std::span<const
             printer->bytes.insert(printer->bytes.end(), bytes.begin(), bytes.end());
             return static_cast<std::uint16_t>(bytes.size());
         }
+        if (auto* careful = std::get_if<Careful>(target)) {
+            std::size_t done = careful->file.write(bytes);
+            careful->written = true;
+            careful->short_write |= done != bytes.size();
+            return static_cast<std::uint16_t>(done);
+        }
         auto& opened = std::get<Opened>(*target);
         if (bytes.empty()) {
             // No bytes: a file ends where it stands.
-            if (!opened.device) {
-                off_t at = ::lseek(opened.fd, 0, SEEK_CUR);
-                if (at < 0 || ::ftruncate(opened.fd, at) != 0)
-                    return DosResult<std::uint16_t>::failure(access_denied);
-                opened.written = true;
-            }
+            off_t at = ::lseek(opened.fd, 0, SEEK_CUR);
+            if (at < 0 || ::ftruncate(opened.fd, at) != 0) return DosResult<std::uint16_t>::failure(access_denied);
+            opened.written = true;
             return std::uint16_t{0};
         }
-        std::size_t done = 0;
-        opened.short_write |= !write_all(opened.fd, bytes, done);
+        std::size_t done = write_all(opened.fd, bytes);
+        opened.short_write |= done < bytes.size();
         opened.written = true;
         return static_cast<std::uint16_t>(done);
     }();
-    if (trace_.on())
+    if (trace_.call())
         trace_.record("write_file " + std::to_string(handle) + ' ' + std::to_string(bytes.size()) +
                       " -> " + result_text(result, result ? std::to_string(*result.value) : ""));
     return result;
@@ -225,6 +234,9 @@ DosResult<Done> DosFiles::close_file(FileHandle handle) {
         bool complete = false;
         if (auto* printer = std::get_if<Printer>(&target)) {
             complete = printers_.print(printer->number, printer->bytes);
+        } else if (auto* careful = std::get_if<Careful>(&target)) {
+            if (!careful->written) careful->file.abandon();
+            complete = !careful->written || (!careful->file.commit() && !careful->short_write);
         } else {
             auto& opened = std::get<Opened>(target);
             complete = ::close(opened.fd) == 0 && !opened.short_write;
@@ -232,7 +244,7 @@ DosResult<Done> DosFiles::close_file(FileHandle handle) {
         if (!complete) return DosResult<Done>::failure(general_failure);
         return Done{};
     }();
-    if (trace_.on()) trace_.record("close_file " + std::to_string(handle) + " -> " + result_text(result, "ok"));
+    if (trace_.call()) trace_.record("close_file " + std::to_string(handle) + " -> " + result_text(result, "ok"));
     return result;
 }
 
@@ -245,15 +257,17 @@ DosResult<Done> DosFiles::delete_file(const std::string& name) {
         if (!place->regular() || !writable(place->st)) return DosResult<Done>::failure(access_denied);
         if (::unlinkat(place->folder.fd, place->name.c_str(), 0) != 0)
             return DosResult<Done>::failure(access_denied);
+        deleted_ = Deleted{place->name, place->st};
         return Done{};
     }();
-    if (trace_.on()) trace_.record("delete_file " + ServiceTrace::quoted(name) + " -> " + result_text(result, "ok"));
+    if (trace_.call()) trace_.record("delete_file " + ServiceTrace::quoted(name) + " -> " + result_text(result, "ok"));
     return result;
 }
 
 DosResult<Done> DosFiles::rename_file(const std::string& from, const std::string& to) {
     auto result = [&]() -> DosResult<Done> {
         if (printer_of(from) || printer_of(to)) return DosResult<Done>::failure(access_denied);
+        std::optional<Deleted> deleted = std::exchange(deleted_, std::nullopt);
         auto source = place_of(from);
         auto target = place_of(to);
         if (!source || !target) return DosResult<Done>::failure(path_not_found);
@@ -273,9 +287,20 @@ DosResult<Done> DosFiles::rename_file(const std::string& from, const std::string
         if (done != 0)
             return DosResult<Done>::failure(errno == ENOENT || errno == ENOTDIR ? path_not_found
                                                                                 : access_denied);
+        // The file that takes the name of the one just deleted replaces it:
+        // it gets the old one's mode and owner.
+        bool replaces = deleted && (names_ == FileNames::host ? deleted->name == target->name
+                                                              : ::strcasecmp(deleted->name.c_str(), new_name) == 0);
+        if (replaces) {
+            int fd = ::openat(target->folder.fd, new_name, O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+            if (fd >= 0) {
+                keep_mode_and_owner(fd, deleted->st);
+                ::close(fd);
+            }
+        }
         return Done{};
     }();
-    if (trace_.on())
+    if (trace_.call())
         trace_.record("rename_file " + ServiceTrace::quoted(from) + ' ' + ServiceTrace::quoted(to) +
                       " -> " + result_text(result, "ok"));
     return result;
@@ -285,13 +310,12 @@ DosResult<std::uint16_t> DosFiles::device_info(FileHandle handle) {
     auto result = [&]() -> DosResult<std::uint16_t> {
         Target* target = find(handle);
         if (!target) return DosResult<std::uint16_t>::failure(invalid_handle);
-        if (std::holds_alternative<Printer>(*target)) return device_bit;
+        if (!std::holds_alternative<Opened>(*target)) return device_bit;
         auto& opened = std::get<Opened>(*target);
-        if (opened.device) return device_bit;
         // A file on drive C: (2), with bit 6 set until it is written.
         return static_cast<std::uint16_t>(0x02 | (opened.written ? 0 : 0x40));
     }();
-    if (trace_.on())
+    if (trace_.call())
         trace_.record("device_info " + std::to_string(handle) + " -> " +
                       result_text(result, result ? ServiceTrace::hex(*result.value, 4) : ""));
     return result;

@@ -13,12 +13,22 @@
 // open. Devices report bit 7 in their device information, files do not.
 //
 // The names are either the host's (the C++ viewer is our own code, and its
-// names are the ones the reader types: relative to the folder or absolute,
-// and a host name that is a device is written directly), or DOS names of the
-// working folder only (untrusted code): an 8.3 name on drive C:, matched
-// against the folder's entries without regard to case, never through a
-// symbolic link, and never a file with a second link elsewhere. Any other
-// name fails with "path not found".
+// names are the ones the reader types: relative to the folder or absolute),
+// or DOS names of the working folder only (untrusted code): an 8.3 name on
+// drive C:, matched against the folder's entries without regard to case,
+// never through a symbolic link, and never a file with a second link
+// elsewhere. Any other name fails with "path not found", and so does a name
+// of blanks.
+//
+// A program replaces a file as the viewer's T does: open the name and ask
+// whether it is a device; if it is, write it directly; if not, write
+// NAME.$$$, delete NAME and rename NAME.$$$ to NAME. On the host's names the
+// careful editor's rules (document/safe_write.hpp) come out of that one
+// sequence: a name that must not be renamed over (a symbolic link, a file
+// with a second name, a device or FIFO) is opened as a device, whose handle
+// writes it by those rules when it is closed after a write; and a rename
+// onto the name of the file just deleted gives the new file the old one's
+// mode and owner, on either kind of names.
 #pragma once
 
 #include <cstdint>
@@ -29,7 +39,8 @@
 #include <variant>
 #include <vector>
 
-#include "frame/platform.hpp"
+#include "document/safe_write.hpp"
+#include "viewer/platform.hpp"
 #include "pc/model/dos_result.hpp"
 #include "pc/model/printers.hpp"
 #include "pc/model/service_trace.hpp"
@@ -71,14 +82,20 @@ private:
         int number;
         std::vector<std::uint8_t> bytes;
     };
-    // A host file or device, open on a descriptor.
+    // A file, open on a descriptor, as DOS has it.
     struct Opened {
         int fd;
-        bool device;
         bool written = false;
         bool short_write = false;
     };
-    using Target = std::variant<Printer, Opened>;
+    // A host name written by the careful editor's rules: finished when the
+    // handle is closed after a create or a write, untouched otherwise.
+    struct Careful {
+        SafeFile file;
+        bool written = false;
+        bool short_write = false;
+    };
+    using Target = std::variant<Printer, Opened, Careful>;
 
     // Where a name leads on the host.
     struct Place;
@@ -93,6 +110,13 @@ private:
     std::string folder_;
     FileNames names_ = FileNames::host;
     std::map<FileHandle, Target> handles_;
+    // The regular file that the last delete removed, until the next open,
+    // create or rename: its place in the folder, its mode and its owner.
+    struct Deleted {
+        std::string name;
+        struct stat st;
+    };
+    std::optional<Deleted> deleted_;
 };
 
 }  // namespace folivex

@@ -34,6 +34,8 @@ bool device_name(std::string_view base) {
 int printer_of(std::string_view name) {
     std::string u = upper(name);
     if (!u.empty() && u.back() == ':') u.pop_back();
+    // As DOS takes device names: whatever extension follows, the name is the device's.
+    u = u.substr(0, u.find('.'));
     if (u == "LPT1" || u == "PRN") return 1;
     if (u == "LPT2") return 2;
     return 0;

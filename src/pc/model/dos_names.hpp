@@ -13,7 +13,8 @@
 
 namespace folivex {
 
-// The printer a name stands for, 1 or 2, or 0 for any other name.
+// The printer a name stands for, 1 or 2, or 0 for any other name. As on
+// DOS, a printer's name with an extension (LPT1.TXT) is the printer.
 int printer_of(std::string_view name);
 
 // The name in the working folder that a DOS name stands for (the name

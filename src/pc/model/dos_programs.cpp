@@ -213,7 +213,7 @@ DosResult<Done> DosPrograms::resize_memory(std::uint16_t segment, std::uint16_t 
         write_memory_blocks(paragraphs);
         return Done{};
     }();
-    if (trace_.on())
+    if (trace_.call())
         trace_.record("resize_memory " + ServiceTrace::hex(segment, 4) + ' ' +
                       ServiceTrace::hex(paragraphs, 4) + " -> " +
                       (result ? std::string("ok") : "error " + std::to_string(result.error)));
@@ -228,7 +228,7 @@ DosResult<Done> DosPrograms::execute(const std::string& path, std::span<const st
         if (!runner_.run(path, command_tail)) return DosResult<Done>::failure(file_not_found);
         return Done{};
     }();
-    if (trace_.on())
+    if (trace_.call())
         trace_.record("execute " + ServiceTrace::quoted(path) + ' ' +
                       ServiceTrace::quoted(tail_text(command_tail)) + " -> " +
                       (result ? std::string("ok") : "error " + std::to_string(result.error)));
@@ -237,7 +237,7 @@ DosResult<Done> DosPrograms::execute(const std::string& path, std::span<const st
 
 void DosPrograms::end_program(std::uint8_t return_code) {
     return_code_ = return_code;
-    if (trace_.on()) trace_.record("end_program " + std::to_string(return_code));
+    if (trace_.call()) trace_.record("end_program " + std::to_string(return_code));
 }
 
 }  // namespace folivex

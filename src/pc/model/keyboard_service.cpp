@@ -44,16 +44,17 @@ KeyEvent KeyboardService::read_key() {
     KeyEvent key(pc_.word(PcModel::bios(head())));
     pc_.set_word(PcModel::bios(bios_data::keyboard_head), after(head()));
     source_.after_read(*this);
-    if (trace_.on()) trace_.record("read_key -> " + key_text(key));
+    if (trace_.call()) trace_.record("read_key -> " + key_text(key));
     return key;
 }
 
 std::optional<KeyEvent> KeyboardService::key_waiting() {
     guard_.keyboard_called();
-    source_.before_poll(*this);
+    source_.before_poll(*this, calls_after_empty_poll_ == trace_.calls());
     std::optional<KeyEvent> key;
     if (!empty()) key = KeyEvent(pc_.word(PcModel::bios(head())));
-    if (trace_.on()) trace_.record("key_waiting -> " + (key ? key_text(*key) : std::string("none")));
+    if (trace_.call(!key)) trace_.record("key_waiting -> " + (key ? key_text(*key) : std::string("none")));
+    calls_after_empty_poll_ = key ? std::nullopt : std::optional(trace_.calls());
     return key;
 }
 

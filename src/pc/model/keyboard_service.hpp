@@ -10,7 +10,7 @@
 #include <cstdint>
 #include <optional>
 
-#include "frame/platform.hpp"
+#include "viewer/platform.hpp"
 #include "pc/model/pc_model.hpp"
 #include "pc/model/service_trace.hpp"
 #include "pc/model/stuck_guard.hpp"
@@ -27,8 +27,10 @@ public:
     virtual void before_read(KeyboardService&) = 0;
     // The read has taken its key.
     virtual void after_read(KeyboardService&) {}
-    // A poll (01h) is about to look; may throw MachineStopped.
-    virtual void before_poll(KeyboardService&) = 0;
+    // A poll (01h) is about to look; may throw MachineStopped. `repeated`:
+    // it follows a poll that found no key, with no other call between them,
+    // as a program that waits for a key polls.
+    virtual void before_poll(KeyboardService&, bool repeated) = 0;
 };
 
 class KeyboardService {
@@ -57,6 +59,7 @@ private:
     ServiceTrace& trace_;
     StuckGuard& guard_;
     KeySource& source_;
+    std::optional<std::uint64_t> calls_after_empty_poll_;
 };
 
 }  // namespace folivex

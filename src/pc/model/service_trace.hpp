@@ -21,6 +21,19 @@ public:
     bool on() const { return on_; }
     void start() { on_ = true; }
 
+    // Every service call passes here once, when it has done its work: it is
+    // counted, traced or not, and the answer says whether to record its
+    // line. A quiet call is one that only looks and finds nothing to do: a
+    // tick read, and a keyboard poll that found no key. The clock takes a
+    // run of quiet calls as a program that waits.
+    bool call(bool quiet = false) {
+        ++calls_;
+        if (!quiet) ++busy_calls_;
+        return on_;
+    }
+    std::uint64_t calls() const { return calls_; }
+    std::uint64_t busy_calls() const { return busy_calls_; }
+
     void record(std::string line);
     const std::vector<std::string>& lines() const { return lines_; }
     // All lines, each ended by LF.
@@ -37,6 +50,8 @@ public:
 
 private:
     bool on_ = false;
+    std::uint64_t calls_ = 0;
+    std::uint64_t busy_calls_ = 0;
     std::vector<std::string> lines_;
 };
 

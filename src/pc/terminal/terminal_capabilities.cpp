@@ -48,17 +48,24 @@ TerminalColours choose_colours(int colour_count, bool has_set_colours, const cha
     return colour_count >= 16 ? TerminalColours::sixteen : TerminalColours::eight;
 }
 
-std::optional<TerminalCapabilities> read_terminfo(const char* terminal_type, int fd) {
-    if (terminal_type == nullptr || *terminal_type == '\0') return std::nullopt;
+std::optional<TerminalCapabilities> read_terminfo(const char* terminal_type, int fd, std::string* why) {
+    auto refuse = [why](std::string reason) {
+        if (why) *why = std::move(reason);
+        return std::nullopt;
+    };
+    if (terminal_type == nullptr || *terminal_type == '\0')
+        return refuse("TERM is not set, so the terminal's type is not known");
+    std::string type = terminal_type;
     int error = 0;
-    if (setupterm(const_cast<char*>(terminal_type), fd, &error) != OK) return std::nullopt;
+    if (setupterm(const_cast<char*>(terminal_type), fd, &error) != OK)
+        return refuse("the terminal type " + type + " is not in the terminfo database");
     // Everything is copied out; filling in parameters needs no entry.
     struct Release {
         ~Release() { del_curterm(set_curterm(nullptr)); }
     } release;
     TerminalCapabilities t;
     t.cup = string_capability("cup");
-    if (t.cup.empty()) return std::nullopt;
+    if (t.cup.empty()) return refuse("the terminal type " + type + " cannot place the cursor");
     t.bce = flag_capability("bce");
     t.am = flag_capability("am");
     t.xenl = flag_capability("xenl");

@@ -67,8 +67,8 @@ TerminalColours choose_colours(int colour_count, bool has_set_colours, const cha
 
 // The entry of the terminal type for the terminal on `fd`, with the colours
 // chosen from NO_COLOR and COLORTERM; nothing when the type is unknown or
-// cannot place the cursor.
-std::optional<TerminalCapabilities> read_terminfo(const char* terminal_type, int fd);
+// cannot place the cursor, with the reason in `why` when it is given.
+std::optional<TerminalCapabilities> read_terminfo(const char* terminal_type, int fd, std::string* why = nullptr);
 
 // A parameterised string filled in, its padding dropped.
 std::string with_parameters(const std::string& capability, int first, int second = 0);

@@ -11,6 +11,7 @@
 #include "pc/host/host_programs.hpp"
 #include "document/code_page_437.hpp"
 #include "pc/terminal/terminal_session.hpp"
+#include "posix/write_all.hpp"
 
 namespace folivex {
 
@@ -20,12 +21,12 @@ namespace {
 // as the PC's adapters blink it.
 constexpr std::uint64_t blink_ticks = 4;
 
-constexpr Window status_row{24, 0, 24, 79};
+constexpr Window status_row{screen_rows - 1, 0, screen_rows - 1, screen_columns - 1};
 
 }  // namespace
 
 std::uint8_t terminal_video_mode(bool usable, int rows, int columns, TerminalColours colours) {
-    if (!usable || rows < TerminalScreen::rows || columns < TerminalScreen::columns)
+    if (!usable || rows < screen_rows || columns < screen_columns)
         return refused_video_mode;
     return colours == TerminalColours::none ? 7 : 3;
 }
@@ -62,7 +63,7 @@ bool TerminalPc::run(const std::string& path, std::span<const std::uint8_t> comm
     if (screen_) {
         winsize size{};
         if (::ioctl(connection_.output, TIOCGWINSZ, &size) == 0) screen_->resize(size.ws_row, size.ws_col);
-        else screen_->resize(TerminalScreen::rows, TerminalScreen::columns);
+        else screen_->resize(screen_rows, screen_columns);
         program_output_shown_ = true;
         send(normal_rendition_);
     }
@@ -90,7 +91,7 @@ TerminalPc::Picture TerminalPc::picture() const {
 
 void TerminalPc::window_scrolled(const WindowScroll& s) {
     if (!screen_) return;
-    int bottom = std::min<int>(s.window.bottom, TerminalScreen::rows - 1);
+    int bottom = std::min<int>(s.window.bottom, screen_rows - 1);
     if (s.lines == 0 || s.window.top + s.lines > bottom) screen_->cleared(s.window);
     else screen_->scrolled(s.window, s.lines, s.up, s.fill_attribute);
 }
@@ -121,6 +122,11 @@ void TerminalPc::finish() {
 
 void TerminalPc::flush() {
     if (!screen_ || program_output_shown_) return;
+    // The bell the program rang (BIOS teletype 07h) sounds on the terminal.
+    if (int bells = machine_.video.bells(); bells > bells_sent_) {
+        send(std::string(static_cast<std::size_t>(bells - bells_sent_), '\a'));
+        bells_sent_ = bells;
+    }
     bool visible = clock_.count_at(now()) / blink_ticks % 2 == 0;
     Picture now_showing = picture();
     if (shown_ && *shown_ == now_showing && (!screen_->blinking() || visible == blink_shown_)) return;
@@ -130,20 +136,9 @@ void TerminalPc::flush() {
 }
 
 void TerminalPc::send(const std::string& bytes) {
-    const char* p = bytes.data();
-    std::size_t left = bytes.size();
-    while (left > 0 && !output_lost_) {
-        ssize_t n = ::write(connection_.output, p, left);
-        if (n > 0) {
-            p += n;
-            left -= static_cast<std::size_t>(n);
-        } else if (n < 0 && errno == EAGAIN) {
-            pollfd out{connection_.output, POLLOUT, 0};
-            ::poll(&out, 1, -1);
-        } else if (!(n < 0 && errno == EINTR)) {
-            output_lost_ = true;  // the terminal is gone; the machine stops at its next wait
-        }
-    }
+    // A terminal that takes nothing more is gone: the machine stops at its
+    // next wait.
+    if (!output_lost_ && write_all(connection_.output, bytes) < bytes.size()) output_lost_ = true;
 }
 
 // Keyboard and clock.
@@ -165,9 +160,20 @@ void TerminalPc::take_input(int timeout_ms) {
     if (fds[1].revents & POLLIN) {
         char bytes[64];
         ssize_t n = ::read(connection_.signals, bytes, sizeof bytes);
+        bool suspended = false;
         for (ssize_t i = 0; i < n; ++i) {
             if (bytes[i] == stop_signal_byte) stopped_ = true;
-            if (bytes[i] == resize_signal_byte) resized = true;
+            if (bytes[i] == resize_signal_byte || bytes[i] == continue_signal_byte) resized = true;
+            if (bytes[i] == suspend_signal_byte) suspended = true;
+        }
+        // Job control: the terminal goes back as the shell had it, the
+        // process stops, and once continued the whole screen is drawn again
+        // (at whatever size the terminal has by then).
+        if (suspended && !stopped_) {
+            flush();
+            if (screen_) send(screen_->leave());
+            if (session_) session_->suspend();
+            resized = true;
         }
     }
     if (fds[0].revents & (POLLIN | POLLHUP | POLLERR)) {
@@ -227,7 +233,7 @@ void TerminalPc::after_read(KeyboardService&) {
     end_program_output();
 }
 
-void TerminalPc::before_poll(KeyboardService& keyboard) {
+void TerminalPc::before_poll(KeyboardService& keyboard, bool) {
     end_program_output();
     take_input(0);
     // An Esc, or the start of a sequence, is settled before the answer: the
@@ -242,7 +248,7 @@ void TerminalPc::before_poll(KeyboardService& keyboard) {
     note(keyboard.empty() ? Poll::no_key : Poll::other);
 }
 
-std::uint32_t TerminalPc::read_ticks() {
+std::uint32_t TerminalPc::read_ticks(bool) {
     end_program_output();
     take_input(0);
     flush();

@@ -13,7 +13,8 @@
 // follows a tick read of the same count, with the screen unchanged between,
 // sleeps until the count changes; a keyboard poll that follows an empty poll
 // in the same way sleeps until a key comes. Blinking cells blink while they
-// are on screen, and a resized terminal is drawn again whole.
+// are on screen, a resized terminal is drawn again whole, and the bell that
+// the program rings goes to the terminal as BEL.
 //
 // A video mode other than 3 or 7 is one that the viewer refuses: nothing is
 // shown, and what the program prints through DOS goes to the output as it is.
@@ -74,7 +75,7 @@ public:
                TerminalSize = {}, HostTime& = host_time());
 
     // What the screen holds.
-    std::array<std::uint8_t, PcModel::screen_bytes> video_memory() const { return picture().cells; }
+    std::array<std::uint8_t, screen_bytes> video_memory() const { return picture().cells; }
     std::uint8_t character_at(int row, int column) const { return machine_.model.character_at(row, column); }
     std::uint8_t attribute_at(int row, int column) const { return machine_.model.attribute_at(row, column); }
     CursorPosition cursor() const { return machine_.model.cursor(); }
@@ -100,7 +101,7 @@ private:
     enum class Poll { other, no_key, tick };
     // The screen and cursor at some moment.
     struct Picture {
-        std::array<std::uint8_t, PcModel::screen_bytes> cells{};
+        std::array<std::uint8_t, screen_bytes> cells{};
         CursorPosition cursor{};
         friend bool operator==(const Picture&, const Picture&) = default;
     };
@@ -108,8 +109,8 @@ private:
     // KeySource, TickSource, ProgramRunner, ScrollListener, ConsoleListener.
     void before_read(KeyboardService&) override;
     void after_read(KeyboardService&) override;
-    void before_poll(KeyboardService&) override;
-    std::uint32_t read_ticks() override;
+    void before_poll(KeyboardService&, bool repeated) override;
+    std::uint32_t read_ticks(bool repeated) override;
     bool run(const std::string& path, std::span<const std::uint8_t> command_tail) override;
     void window_scrolled(const WindowScroll&) override;
     void printed(std::span<const std::uint8_t> text) override;
@@ -149,6 +150,7 @@ private:
     std::deque<KeyEvent> typed_ahead_;  // keys the BIOS buffer has no room for yet
     std::optional<Picture> shown_;      // what the terminal was last sent, if known
     bool blink_shown_ = true;
+    int bells_sent_ = 0;
     bool output_lost_ = false;
     bool stopped_ = false;
     bool hung_up_ = false;

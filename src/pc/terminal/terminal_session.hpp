@@ -1,8 +1,9 @@
 // Taking a terminal for the viewer and giving it back. Each step of the
 // set-up pushes the step that undoes it; restore runs them last first, and
 // runs when the session ends, however it ends. The steps: the signals that
-// end a reading (SIGTERM, SIGHUP, SIGINT, SIGQUIT) and a resize (SIGWINCH)
-// become bytes on a pipe that the back end waits on along with the terminal;
+// end a reading (SIGTERM, SIGHUP, SIGINT, SIGQUIT), a resize (SIGWINCH) and
+// job control (SIGTSTP, SIGCONT) become bytes on a pipe that the back end
+// waits on along with the terminal;
 // fatal signals put the terminal's modes back before the program dies; the
 // terminal goes into raw mode (no echo, no line editing, no flow control, no
 // interrupt characters, no output processing); and its keypad is set to
@@ -24,6 +25,8 @@ namespace folivex {
 // What the signal pipe carries.
 inline constexpr char stop_signal_byte = 'T';
 inline constexpr char resize_signal_byte = 'W';
+inline constexpr char suspend_signal_byte = 'Z';   // SIGTSTP: give the terminal back and stop
+inline constexpr char continue_signal_byte = 'C';  // SIGCONT: take it again and repaint
 
 class TerminalSession {
 public:
@@ -45,6 +48,15 @@ public:
     // wants them again. The signals stay caught.
     void hand_back();
     void take_again();
+
+    // Stops the process as SIGTSTP would have, with the terminal handed
+    // back; returns when it is continued, the terminal taken again.
+    void suspend();
+
+    // The signal that ended the reading (SIGTERM, SIGHUP, ...), or 0: the
+    // program should end by it once the terminal is restored, so that its
+    // caller sees the status a shell expects.
+    static int stop_signal();
 
 private:
     void push(std::function<void()> undo) { undo_.push_back(std::move(undo)); }

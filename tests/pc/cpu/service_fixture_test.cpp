@@ -202,7 +202,7 @@ TEST(ServicesBothWaysIn, LeaveTheMachineAlikeAfterEveryCall) {
         std::size_t calls;  // service calls the program makes
     } cases[] = {
         {"video_services", video_twin, 17},
-        {"keyboard_and_clock", keyboard_twin, 1028},
+        {"keyboard_and_clock", keyboard_twin, 9},
         {"file_services", files_twin, 19},
         {"program_services", programs_twin, 6},
     };

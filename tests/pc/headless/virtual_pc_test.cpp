@@ -93,8 +93,13 @@ TEST(VirtualPcVideo, DirectStoresLandInTheModesSegmentOnly) {
     EXPECT_EQ(colour.attribute_at(24, 79), 0x4E);
     EXPECT_EQ(colour.character_at(0, 0), ' ');
     EXPECT_EQ(mono.character_at(0, 1), 'C');
-    // The status register goes in and out of retrace as it is read.
-    EXPECT_NE(colour.read_port(0x3DA) & 1, colour.read_port(0x3DA) & 1);
+    // The status register is out of retrace for two reads and in it for
+    // the third, and only the mode's own port answers.
+    std::string bits;
+    for (int i = 0; i < 6; ++i) bits += static_cast<char>('0' + (colour.read_port(0x3DA) & 1));
+    EXPECT_EQ(bits, "001001");
+    EXPECT_EQ(colour.read_port(0x3BA), 0xFF);
+    EXPECT_EQ(colour.status_reads(), 6u);
 }
 
 KeyScript script(const char* text) { return *parse_key_script(text).value; }
@@ -126,8 +131,28 @@ TEST(VirtualPcKeyboard, ABlockingReadJumpsTheClockToTheNextKey) {
     } catch (const MachineStopped& stop) {
         EXPECT_FALSE(stop.stuck);
     }
+    // A poll that follows an empty poll goes on to the end at once.
     EXPECT_EQ(pc.ticks(), 105u);
-    EXPECT_EQ(polls, static_cast<int>(100 * VirtualPc::clock_units_per_tick - 1));
+    EXPECT_EQ(polls, 1);
+}
+
+// Virtual time costs little when the program only waits, and never runs
+// past the next key: a tick read that follows a tick read and an empty
+// poll moves on to the next tick, or to the key's moment when that comes
+// first.
+TEST(VirtualPcClock, AWaitingProgramGoesTickByTickUpToTheNextKey) {
+    VirtualPc pc(script("Esc wait:2 \"a\""));
+    EXPECT_EQ(pc.read_key(), keys::esc);
+    std::uint64_t taken = pc.ticks_since_start();
+    std::vector<std::uint32_t> ticks;
+    for (int i = 0; i < 4 && !pc.key_waiting(); ++i) ticks.push_back(pc.tick_count());
+    // The first read is a fraction after the key was taken; the next lands
+    // on the key's moment (2 ticks on), which the poll then finds.
+    ASSERT_EQ(ticks.size(), 3u);
+    EXPECT_EQ(ticks[0], taken);
+    EXPECT_EQ(ticks[1], taken + 1);
+    EXPECT_EQ(ticks[2], taken + 2);
+    EXPECT_EQ(pc.read_key(), keys::typed('a'));
 }
 
 TEST(VirtualPcKeyboard, StopsARunThatWritesWithoutReadingKeys) {

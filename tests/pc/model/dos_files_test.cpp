@@ -118,6 +118,40 @@ TEST_P(BothNames, HandlesAreDosHandles) {
     EXPECT_EQ(f.dos.device_info(3).error, invalid_handle);
 }
 
+// The viewer's T replaces a file by deleting it and renaming its new text
+// onto the name: the new file keeps the old one's mode.
+TEST_P(BothNames, GiveTheModeOfADeletedFileToTheOneRenamedOntoItsName) {
+    Files f(GetParam());
+    f.folder.write_text("OUT.TXT", "old");
+    ::chmod((f.folder / "OUT.TXT").c_str(), 0750);
+    EXPECT_EQ(f.write("OUT.$$$", "new"), 0);
+    EXPECT_TRUE(f.dos.delete_file("OUT.TXT"));
+    EXPECT_TRUE(f.dos.rename_file("OUT.$$$", "OUT.TXT"));
+    EXPECT_EQ(f.folder.read("OUT.TXT"), "new");
+    struct stat st {};
+    ::stat((f.folder / "OUT.TXT").c_str(), &st);
+    EXPECT_EQ(st.st_mode & 07777, 0750u);
+    // A rename onto any other name keeps the file's own mode.
+    EXPECT_EQ(f.write("A.TXT", "a"), 0);
+    EXPECT_TRUE(f.dos.delete_file("OUT.TXT"));
+    EXPECT_TRUE(f.dos.rename_file("A.TXT", "B.TXT"));
+    ::stat((f.folder / "B.TXT").c_str(), &st);
+    EXPECT_NE(st.st_mode & 07777, 0750u);
+}
+
+// A name of blanks names nothing, and a printer's name with an extension is
+// the printer, as on DOS.
+TEST_P(BothNames, TakeNamesAsDosDoes) {
+    Files f(GetParam());
+    for (const char* name : {"   ", "  .TXT", " "}) {
+        EXPECT_EQ(f.write(name, "x"), path_not_found) << '"' << name << '"';
+        EXPECT_EQ(f.write(name, "x", false), path_not_found) << '"' << name << '"';
+    }
+    EXPECT_EQ(f.write("LPT1.$$$", "to the printer"), 0);
+    EXPECT_EQ(f.printers.output(1).size(), 14u);
+    EXPECT_TRUE(f.folder.files().empty());
+}
+
 INSTANTIATE_TEST_SUITE_P(DosFiles, BothNames, ::testing::Values(FileNames::host, FileNames::dos));
 
 TEST(DosFilesHostNames, ReachWhatTheReaderNames) {

@@ -89,7 +89,7 @@ struct NoKeys : KeySource {
     void before_read(KeyboardService& k) override {
         if (k.empty()) throw MachineStopped{};
     }
-    void before_poll(KeyboardService&) override {}
+    void before_poll(KeyboardService&, bool) override {}
 };
 
 TEST(BiosKeyboard, TheRingInTheDataAreaHoldsFifteenKeys) {
@@ -115,9 +115,17 @@ TEST(BiosKeyboard, TheRingInTheDataAreaHoldsFifteenKeys) {
 TEST(BiosClock, KeepsTheCountInTheDataArea) {
     VirtualPc pc;
     Machine& m = pc.machine();
-    for (int i = 0; i < 3000; ++i) m.clock.tick_count();
-    EXPECT_EQ(m.model.dword(PcModel::bios(bios_data::tick_count)), 2u);  // 3000 reads of 1/1024 tick
-    EXPECT_EQ(pc.ticks(), 2u);
+    // A read lets 1/1024 tick pass; a read that follows a read with nothing
+    // between them is a program waiting for the next tick, and gets it.
+    m.clock.tick_count();
+    EXPECT_EQ(pc.ticks(), 0u);
+    for (int i = 0; i < 2999; ++i) m.clock.tick_count();
+    EXPECT_EQ(m.model.dword(PcModel::bios(bios_data::tick_count)), 2999u);
+    EXPECT_EQ(pc.ticks(), 2999u);
+    // Anything else between two reads: the next one is a fraction again.
+    m.video.set_cursor(0, 0);
+    m.clock.tick_count();
+    EXPECT_EQ(pc.ticks(), 2999u);
 }
 
 }  // namespace

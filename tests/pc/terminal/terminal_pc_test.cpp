@@ -3,19 +3,19 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
-#include <filesystem>
-#include <fstream>
-#include <sstream>
 
 #include "document/carried_document.hpp"
-#include "frame/command_loop.hpp"
+#include "run/power_switch.hpp"
 #include "run/headless_run.hpp"
 #include "pc/terminal/terminal_pc.hpp"
 #include "pc/terminal/terminal_session.hpp"
 #include "pc/cpu/test_programs.hpp"
 #include "pc/terminal/terminal_model.hpp"
+#include "scratch_folder.hpp"
 #include "run/terminal_run.hpp"
+#include "scratch_folder.hpp"
 
 namespace folivex {
 namespace {
@@ -27,20 +27,18 @@ using testing::xterm_capabilities;
 struct FakeTerminal {
     int keys[2] = {-1, -1};
     int signals[2] = {-1, -1};
-    std::filesystem::path screen_file;
+    testing::ScratchFolder folder{"terminal_pc"};
+    std::string screen_file = folder.file("screen");
     int screen = -1;
 
     FakeTerminal() {
         EXPECT_EQ(::pipe(keys), 0);
         EXPECT_EQ(::pipe(signals), 0);
-        screen_file = std::filesystem::temp_directory_path() /
-                      ("folivex_terminal_pc_" + std::to_string(::getpid()));
         screen = ::open(screen_file.c_str(), O_RDWR | O_CREAT | O_TRUNC, 0600);
     }
     ~FakeTerminal() {
         for (int fd : {keys[0], keys[1], signals[0], signals[1], screen})
             if (fd >= 0) ::close(fd);
-        std::filesystem::remove(screen_file);
     }
     TerminalConnection connection() const { return {keys[0], screen, signals[0]}; }
     void type(const std::string& bytes) {
@@ -51,12 +49,7 @@ struct FakeTerminal {
         keys[1] = -1;
     }
     void signal(char byte) { ASSERT_EQ(::write(signals[1], &byte, 1), 1); }
-    std::string sent() const {
-        std::ifstream in(screen_file, std::ios::binary);
-        std::stringstream s;
-        s << in.rdbuf();
-        return s.str();
-    }
+    std::string sent() const { return testing::read_file(screen_file); }
 };
 
 struct TerminalRun {
@@ -70,11 +63,7 @@ TerminalRun run_on(FakeTerminal& t, std::uint8_t mode = 3,
     run.pc = std::make_unique<TerminalPc>(t.connection(), mode, xterm_capabilities(colours),
                                           TerminalSize{25, 80});
     Viewer viewer(*run.pc, carried_package());
-    try {
-        start_viewer(viewer);
-    } catch (const MachineStopped&) {
-        run.stopped = true;
-    }
+    run.stopped = run_viewer(viewer) != PowerEnd::program_ended;
     run.pc->finish();
     return run;
 }
@@ -149,6 +138,32 @@ TEST(TerminalPc, StopsTheMachineOnAStopSignalOrAHangUp) {
         model.feed(t.sent());
         EXPECT_NE(model.glyph_row(24).find("Row=0001,Col=001"), std::string::npos);
     }
+}
+
+// A write of the document that fails rings the terminal's bell: a name
+// that cannot be created, a device that takes no bytes, a printer that
+// cannot be reached (no print spooler on the search path).
+TEST(TerminalPc, RingsTheBellWhenTheDocumentCannotBeWritten) {
+    testing::ScratchFolder folder;
+    const char* path = std::getenv("PATH");
+    std::string saved = path ? path : "";
+    ::setenv("PATH", folder.name().c_str(), 1);
+    for (const char* name : {"nofolder/x", "/dev/full", "LPT1", "/proc/x"}) {
+        SCOPED_TRACE(name);
+        FakeTerminal t;
+        TerminalPc pc(t.connection(), 3, xterm_capabilities(TerminalColours::sixteen), TerminalSize{25, 80});
+        pc.machine().files.set_folder(folder.name());
+        t.type(std::string("T") + name + "\r\x1b[6~");
+        t.hang_up();
+        Viewer viewer(pc, carried_package());
+        EXPECT_THROW(start_viewer(viewer), MachineStopped);
+        pc.finish();
+        EXPECT_EQ(pc.machine().video.bells(), 1);
+        std::string sent = t.sent();
+        EXPECT_EQ(std::count(sent.begin(), sent.end(), '\a'), 1);
+    }
+    ::setenv("PATH", saved.c_str(), 1);
+    EXPECT_TRUE(folder.files().empty());
 }
 
 TEST(TerminalPc, ARefusedModePrintsTheRefusalAsItIs) {

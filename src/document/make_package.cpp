@@ -1,4 +1,6 @@
-#include "document/package.hpp"
+#include "document/make_package.hpp"
+
+#include "viewer/screen_size.hpp"
 
 namespace folivex {
 
@@ -19,28 +21,37 @@ std::optional<std::string> check_line_ends(std::span<const std::uint8_t> text) {
     return std::nullopt;
 }
 
+// The package must end at or below package_limit: the text and its line
+// table, two bytes a line and two more for the end, share what lies above
+// text_address. Every line takes at least its CR LF, so at most
+// (room - 2) / 4 lines fit, however short.
 std::optional<std::string> check_fits(std::size_t text_length, std::size_t entries) {
-    if (entries >= 0x8000)
-        return "too many lines: " + std::to_string(entries - 1) + " (at most 32766)";
-    std::size_t end = text_address + text_length + 2 * entries;
-    if (end > package_limit) {
-        std::size_t room = package_limit - text_address - 2 * entries;
-        std::size_t lines = entries - 1;
-        return "the text is too large: " + std::to_string(text_length) + " bytes in " +
-               std::to_string(lines) + (lines == 1 ? " line" : " lines") + "; at most " +
-               std::to_string(room) + " bytes fit with that many lines";
-    }
+    constexpr std::size_t room = package_limit - text_address;
+    constexpr std::size_t most_lines = (room - 2) / 4;
+    std::size_t lines = entries - 1;
+    if (lines > most_lines)
+        return "too many lines: " + std::to_string(lines) + "; at most " + std::to_string(most_lines) +
+               " fit, even empty ones";
+    std::size_t left = room - 2 * entries;  // for the text, once the line table is counted
+    if (text_length > left)
+        return "the text is too large: " + std::to_string(text_length) + " bytes in " + std::to_string(lines) +
+               (lines == 1 ? " line" : " lines") + "; at most " + std::to_string(left) +
+               " bytes fit with that many lines";
     return std::nullopt;
 }
 
 }  // namespace
 
+std::optional<std::string> check_title_length(std::size_t characters) {
+    if (characters <= screen_columns) return std::nullopt;
+    return "the title has " + std::to_string(characters) + " characters; at most " +
+           std::to_string(screen_columns) + " fit";
+}
+
 Checked<TitleLine> centred_title(std::string_view title) {
-    if (title.size() > 80)
-        return Checked<TitleLine>::failure("the title has " + std::to_string(title.size()) +
-                                           " characters; at most 80 fit");
+    if (auto why = check_title_length(title.size())) return Checked<TitleLine>::failure(*why);
     TitleLine line{};
-    std::size_t front = (80 - title.size()) / 2;
+    std::size_t front = (screen_columns - title.size()) / 2;
     for (std::size_t i = 0; i < title.size(); ++i)
         line[front + i] = static_cast<std::uint8_t>(title[i]);
     return {line, {}};

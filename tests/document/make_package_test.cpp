@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "document/package.hpp"
+#include "document/make_package.hpp"
 
 namespace folivex {
 namespace {
@@ -69,6 +69,33 @@ TEST(MakePackage, RefusesATextThatDoesNotFitTheSegment) {
     EXPECT_FALSE(made);
     EXPECT_EQ(made.error, "the text is too large: 59525 bytes in 1 line; at most 59524 bytes fit "
                           "with that many lines");
+}
+
+// The limits given are the real ones: the bytes left once the line table's
+// two bytes a line are counted, and the lines that fit even when empty.
+TEST(MakePackage, GivesTheRealLimitsOfLinesAndBytes) {
+    auto lines = [](std::size_t n, const std::string& line) {
+        std::string text;
+        for (std::size_t i = 0; i < n; ++i) text += line + "\r\n";
+        return text;
+    };
+    struct Case {
+        std::size_t lines;
+        const char* line;
+        const char* error;  // nullptr: fits
+    } cases[] = {
+        {14881, "", nullptr},
+        {14882, "", "too many lines: 14882; at most 14881 fit, even empty ones"},
+        {32766, "", "too many lines: 32766; at most 14881 fit, even empty ones"},
+        {100000, "abcd", "too many lines: 100000; at most 14881 fit, even empty ones"},
+        {10000, "abcd", "the text is too large: 60000 bytes in 10000 lines; at most 39526 bytes fit with that many lines"},
+        {7440, "abcd", nullptr},
+    };
+    for (const auto& c : cases) {
+        auto made = make_package(bytes(lines(c.lines, c.line)), "", 0x1F);
+        if (!c.error) EXPECT_TRUE(made) << c.lines << ": " << made.error;
+        else EXPECT_EQ(made.error, c.error) << c.lines;
+    }
 }
 
 TEST(CheckPackage, FindsADamagedLineTable) {

@@ -1,0 +1,199 @@
+// The folivex command as a command-line tool: help and version on stdout,
+// the usual forms of options, "-" for the standard input and output, the
+// reasons for what it refuses, limits on what it reads, and the notes it
+// gives about a text (its encoding, replaced characters, markup that acts).
+#include <gtest/gtest.h>
+
+#include <sstream>
+
+#include "cli/run_folivex.hpp"
+#include "scratch_folder.hpp"
+
+namespace folivex {
+namespace {
+
+using testing::CommandOutput;
+using testing::run_folivex;
+using testing::run_shell;
+using testing::ScratchFolder;
+
+std::string first_line(const std::string& text) { return text.substr(0, text.find('\n')); }
+
+TEST(CommandLine, GivesHelpAndVersionOnTheStandardOutput) {
+    for (const char* arguments : {"--help", "-h", "help", "play --help", "make -h", "help view", "view --help",
+                                  "extract --help", "info -h", "shot --help"}) {
+        CommandOutput o = run_folivex(arguments);
+        EXPECT_EQ(o.status, 0) << arguments;
+        EXPECT_EQ(o.err, "") << arguments;
+        EXPECT_NE(o.out.find("Usage: folivex"), std::string::npos) << arguments << ": " << o.out;
+    }
+    EXPECT_NE(run_folivex("help play").out.find("--keys-file"), std::string::npos);
+    CommandOutput version = run_folivex("--version");
+    EXPECT_EQ(version.status, 0);
+    EXPECT_EQ(first_line(version.out).rfind("folivex ", 0), 0u) << version.out;
+}
+
+TEST(CommandLine, RefusesAnUnknownCommandWithAHint) {
+    for (const char* arguments : {"frobnicate", "help frobnicate"}) {
+        CommandOutput o = run_folivex(arguments);
+        EXPECT_EQ(o.status, 2);
+        EXPECT_EQ(o.err, "folivex: unknown command frobnicate; folivex --help lists the commands\n");
+        EXPECT_EQ(o.out, "");
+    }
+}
+
+// --title=T as well as --title T, and -- before a name that looks like an
+// option.
+TEST(CommandLine, TakesTheUsualFormsOfOptions) {
+    ScratchFolder folder;
+    folder.write_text("-notes.txt", "a note\n");
+    CommandOutput separate = run_folivex("play --title 'A title' -- -notes.txt", folder.name());
+    CommandOutput joined = run_folivex("play --title='A title' -- -notes.txt", folder.name());
+    ASSERT_EQ(separate.status, 0) << separate.err;
+    EXPECT_EQ(joined.out, separate.out);
+    EXPECT_NE(first_line(separate.out).find("A title"), std::string::npos);
+    EXPECT_EQ(separate.out.find("a note"), 81u);  // row 1
+}
+
+// "-" reads the document from the standard input, and `view` reads a text
+// piped in when no document is named.
+TEST(CommandLine, ReadsTheStandardInputAsDash) {
+    ScratchFolder folder;
+    CommandOutput piped = run_shell("printf 'piped text\\n' | " FOLIVEX_BINARY " play - --keys Esc", folder.name());
+    ASSERT_EQ(piped.status, 0) << piped.err;
+    EXPECT_EQ(piped.out.find("piped text"), 81u);
+    EXPECT_NE(first_line(piped.out).find("standard input"), std::string::npos);
+    CommandOutput made = run_shell("printf 'made\\n' | " FOLIVEX_BINARY " make - -o OUT.EXE && " FOLIVEX_BINARY
+                               " extract OUT.EXE", folder.name());
+    EXPECT_EQ(made.out, "made\r\n");
+    // Without a terminal, view gives the refusal, having read the pipe.
+    CommandOutput view = run_shell("printf 'x\\n' | " FOLIVEX_BINARY " view", folder.name());
+    EXPECT_EQ(view.status, 0) << view.err;
+    EXPECT_EQ(view.out, "\aWrong video mode, cannot display text\r\n");
+}
+
+// Whatever the input is, no more is read than one byte past the largest
+// input that can make a document: what goes on without end is refused as a
+// large file is. (The memory limit makes a reader that reads it all fail.)
+#if defined(__SANITIZE_ADDRESS__)
+// The sanitizer's shadow memory does not fit such a limit: the files that
+// end are read whole all the same.
+const std::string memory_limit;
+#else
+const std::string memory_limit = "ulimit -v 1000000; ";
+#endif
+
+TEST(CommandLine, ReadsNoMoreThanADocumentCanHold) {
+    ScratchFolder folder;
+    folder.write_text("large.txt", std::string(200000, 'x'));
+    const std::string too_large = " is too large: more than 178575 bytes; a document's text holds at most 59524 bytes\n";
+    struct Case {
+        const char* script;
+        std::string error;
+    } cases[] = {
+        {"play /dev/zero", "/dev/zero" + too_large},
+        {"info /dev/zero", "/dev/zero" + too_large},
+        {"view /dev/zero", "/dev/zero" + too_large},
+        {"play large.txt", "large.txt" + too_large},
+        {"play - < /dev/zero", "the standard input" + too_large},
+    };
+    for (const auto& c : cases) {
+        CommandOutput o = run_shell(memory_limit + FOLIVEX_BINARY + " " + c.script, folder.name());
+        EXPECT_EQ(o.status, 2) << c.script;
+        EXPECT_EQ(o.err, "folivex: " + c.error) << c.script;
+    }
+    CommandOutput yes = run_shell(memory_limit + "yes | " FOLIVEX_BINARY " play /dev/stdin", folder.name());
+    EXPECT_EQ(yes.err, "folivex: /dev/stdin" + too_large);
+}
+
+TEST(CommandLine, GivesTheSystemsReasonForAFileItCannotOpen) {
+    ScratchFolder folder;
+    struct Case {
+        const char* arguments;
+        const char* error;
+    } cases[] = {
+        {"info missing.exe", "folivex: cannot open missing.exe: No such file or directory\n"},
+        {"play missing.txt", "folivex: cannot open missing.txt: No such file or directory\n"},
+        {"make missing.txt -o X.EXE", "folivex: cannot open missing.txt: No such file or directory\n"},
+        {"make /etc/hostname/x -o X.EXE", "folivex: cannot open /etc/hostname/x: Not a directory\n"},
+        {"play --keys-file missing.keys", "folivex: cannot open missing.keys: No such file or directory\n"},
+        {"make --notice missing.txt -o X.EXE", "folivex: cannot open missing.txt: No such file or directory\n"},
+    };
+    for (const auto& c : cases) {
+        CommandOutput o = run_folivex(c.arguments, folder.name());
+        EXPECT_EQ(o.status, 2) << c.arguments;
+        EXPECT_EQ(o.err, c.error) << c.arguments;
+    }
+}
+
+// Options that cannot mean what they say are refused, each with one line.
+TEST(CommandLine, RefusesOptionsThatWouldBeIgnored) {
+    ScratchFolder folder;
+    folder.write_text("doc.txt", "text\n");
+    struct Case {
+        const char* arguments;
+        const char* error;
+    } cases[] = {
+        {"make doc.txt -o A.EXE -o B.EXE", "folivex: --output is given more than once (folivex make --help gives the options)\n"},
+        {"extract A.EXE -o a -o b", "folivex: --output is given more than once (folivex extract --help gives the options)\n"},
+        {"play --keys-file .", "folivex: . is a folder\n"},
+        {"play --attribute 7", "folivex: --attribute needs two hex digits, such as 1F\n"},
+        {"play --plain", "folivex: --plain is for a text named on the command line\n"},
+    };
+    for (const auto& c : cases) {
+        CommandOutput o = run_folivex(c.arguments, folder.name());
+        EXPECT_EQ(o.status, 2) << c.arguments;
+        EXPECT_EQ(o.err, c.error) << c.arguments;
+        EXPECT_FALSE(folder.has("A.EXE") || folder.has("B.EXE") || folder.has("a") || folder.has("b")) << c.arguments;
+    }
+}
+
+// A text not written for this format: --plain shows every '~' as it stands;
+// without it, view and make say which line holds markup that acts.
+TEST(CommandLine, PlainTakesTildesAsTheyStand) {
+    ScratchFolder folder;
+    const std::string notes = "see ~/Quotes.txt\n~12 and ~/Write\n";
+    folder.write_text("notes.txt", notes);
+    CommandOutput plain = run_folivex("play notes.txt --plain", folder.name());
+    ASSERT_EQ(plain.status, 0) << plain.err;
+    std::stringstream rows(plain.out);
+    std::string row;
+    std::getline(rows, row);
+    std::getline(rows, row);
+    EXPECT_EQ(row.substr(0, 16), "see ~/Quotes.txt");
+    std::getline(rows, row);
+    EXPECT_EQ(row.substr(0, 15), "~12 and ~/Write");
+    CommandOutput extracted = run_shell(FOLIVEX_BINARY " make notes.txt --plain -o - | " FOLIVEX_BINARY " extract -", folder.name());
+    EXPECT_EQ(extracted.out, "see ~~/Quotes.txt\r\n~~12 and ~~/Write\r\n");
+
+    const char* quits = "folivex: notes.txt: line 1 holds \"~/Q\", which quits the viewer when it is shown; "
+                        "--plain shows the text as it stands\n";
+    EXPECT_EQ(run_folivex("make notes.txt -o X.EXE", folder.name()).err, quits);
+    EXPECT_EQ(run_folivex("view notes.txt", folder.name()).err, quits);
+    EXPECT_EQ(run_folivex("make notes.txt --plain -o X.EXE", folder.name()).err, "");
+    folder.write_text("colours.txt", "~1Ecolours and ~#1 labels only\n");
+    EXPECT_EQ(run_folivex("make colours.txt -o X.EXE", folder.name()).err, "");
+}
+
+// A character that code page 437 lacks refuses the text, unless --replace
+// puts the nearest one in its place; a text that is not UTF-8 is said to be
+// taken as code page 437.
+TEST(CommandLine, ReplacesCharactersTheCodePageLacksWhenAsked) {
+    ScratchFolder folder;
+    folder.write_text("prices.txt", "5 \xE2\x82\xAC, sm\xC3\xB8rrebr\xC3\xB8" "d, caf\xC3\xA9 \xE2\x80\x9Cquoted\xE2\x80\x9D \xE6\x97\xA5\n");
+    CommandOutput refused = run_folivex("make prices.txt -o X.EXE", folder.name());
+    EXPECT_EQ(refused.status, 2);
+    CommandOutput replaced = run_folivex("make prices.txt --replace -o X.EXE", folder.name());
+    ASSERT_EQ(replaced.status, 0) << replaced.err;
+    EXPECT_EQ(replaced.err, "folivex: prices.txt: 6 characters that code page 437 lacks were replaced by the nearest\n");
+    EXPECT_EQ(run_folivex("extract X.EXE --utf8", folder.name()).out,
+              "5 E, smorrebrod, caf\xC3\xA9 \"quoted\" ?\n");
+
+    folder.write_text("stray.txt", "fine\ncaf\xC3\xA9 and one stray \xFF byte\n");
+    CommandOutput stray = run_folivex("make stray.txt -o Y.EXE", folder.name());
+    EXPECT_EQ(stray.status, 0);
+    EXPECT_EQ(stray.err, "folivex: stray.txt is not UTF-8 (line 2, column 21): it is taken as code page 437\n");
+}
+
+}  // namespace
+}  // namespace folivex
