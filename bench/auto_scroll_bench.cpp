@@ -1,10 +1,9 @@
 // The CPU time that an auto-scroll run over the whole of the largest document
 // costs on the virtual PC, at the default pace and at the fastest and slowest
-// ones, for a document of long lines and one of as many short lines as fit
-// (not at the slowest pace: that would take a minute).
-// The run busy-waits on the tick count, which on the virtual PC moves by
-// 1/1024 tick per read, so the figure is mostly the cost of those reads; the
-// same walk done with the Down key shows what the drawing itself costs.
+// ones, for a document of long lines and one of as many short lines as fit.
+// The run busy-waits on the tick count, and a repeated read moves the
+// virtual clock to the next tick, so the figure is mostly the drawing; the
+// same walk done with the Down key shows what the drawing alone costs.
 // Prints figures and asserts nothing about time. Optional argument: repeats.
 #include <time.h>
 
@@ -88,24 +87,21 @@ void report(std::size_t columns, int repeats) {
         {"auto-scroll, 1 tick a line", "Ctrl+S Ins Ins Ins wait:" + std::to_string(steps)},
         {"auto-scroll, 256 ticks a line", "Ctrl+S Del Del Del Del Del wait:" + std::to_string(256 * steps)},
     };
-    std::size_t paces = columns < 20 ? 2 : 3;
     bench::Table table({"the whole document, " + std::to_string(columns) + " columns a line", "virtual ticks",
-                        "on a PC, s", "CPU, s", "us a step", "ns a tick read"});
-    for (std::size_t i = 0; i < paces; ++i) {
-        const Run& r = runs[i];
+                        "on a PC, s", "CPU, s", "us a step"});
+    for (const Run& r : runs) {
         Measured m = measure(package, r.keys, repeats);
         if (m.top_line != steps) {
             std::fprintf(stderr, "%s did not reach the last page\n", r.what);
             std::exit(1);
         }
         table.row({r.what, std::to_string(m.ticks), bench::number(m.ticks / 18.2065, 0), bench::number(m.seconds, 3),
-                   bench::number(m.seconds / steps * 1e6, 2),
-                   bench::number(m.seconds / (static_cast<double>(m.ticks) * 1024) * 1e9, 2)});
+                   bench::number(m.seconds / steps * 1e6, 2)});
     }
     std::string downs;
     for (int i = 0; i < steps; ++i) downs += "Down ";
     Measured m = measure(package, downs, repeats);
-    table.row({"the same walk by Down", "-", "-", bench::number(m.seconds, 3), bench::number(m.seconds / steps * 1e6, 2), "-"});
+    table.row({"the same walk by Down", "-", "-", bench::number(m.seconds, 3), bench::number(m.seconds / steps * 1e6, 2)});
     table.print();
 }
 
