@@ -75,7 +75,7 @@ void TerminalPc::end_program_output() {
     shown_.reset();
 }
 
-TerminalClock::Microseconds TerminalPc::now() const { return time_.monotonic() - start_; }
+BiosClock::Microseconds TerminalPc::now() const { return time_.monotonic() - start_; }
 
 // Video: video memory is the truth, and the terminal catches up with it at
 // the next keyboard or clock call.

@@ -33,10 +33,10 @@
 
 #include "pc/host/host_printers.hpp"
 #include "pc/host/host_time.hpp"
+#include "pc/model/bios_clock.hpp"
 #include "pc/model/machine.hpp"
 #include "pc/model/machine_platform.hpp"
 #include "pc/terminal/terminal_capabilities.hpp"
-#include "pc/terminal/terminal_clock.hpp"
 #include "pc/terminal/terminal_keys.hpp"
 #include "pc/terminal/terminal_screen.hpp"
 
@@ -94,7 +94,7 @@ public:
     void set_session(TerminalSession* session) { session_ = session; }
 
 private:
-    using Microseconds = TerminalClock::Microseconds;
+    using Microseconds = BiosClock::Microseconds;
 
     // The last keyboard or clock call, for telling a polling loop.
     enum class Poll { other, no_key, tick };
@@ -136,7 +136,7 @@ private:
 
     TerminalConnection connection_;
     HostTime& time_;
-    TerminalClock clock_;
+    BiosClock clock_;
     Microseconds start_;
     std::optional<TerminalScreen> screen_;
     TerminalKeyDecoder decoder_;
