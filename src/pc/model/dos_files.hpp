@@ -12,6 +12,11 @@
 // handle is closed, and a printer that cannot be reached fails at create and
 // open. Devices report bit 7 in their device information, files do not.
 //
+// Where a machine has no folder of its own (a web page), every other name
+// is a download instead: a device whose bytes go, under the name given, to
+// the download port when the handle is closed. Nothing is read back,
+// deleted or renamed there.
+//
 // The names are either the host's (the C++ viewer is our own code, and its
 // names are the ones the reader types: relative to the folder or absolute,
 // and a host name that is a device is written directly), or DOS names of the
@@ -31,6 +36,7 @@
 
 #include "frame/platform.hpp"
 #include "pc/model/dos_result.hpp"
+#include "pc/model/downloads.hpp"
 #include "pc/model/printers.hpp"
 #include "pc/model/service_trace.hpp"
 
@@ -54,6 +60,8 @@ public:
     // empty).
     void set_folder(std::string folder) { folder_ = std::move(folder); }
     void set_names(FileNames names) { names_ = names; }
+    // Every name but a printer's becomes a download to the port.
+    void save_as_downloads(DownloadPort& port) { downloads_ = &port; }
 
     DosResult<FileHandle> create_file(const std::string& name);
     DosResult<FileHandle> open_file(const std::string& name);  // for reading and writing
@@ -71,6 +79,11 @@ private:
         int number;
         std::vector<std::uint8_t> bytes;
     };
+    // A download, gathered until the handle is closed.
+    struct Download {
+        std::string name;
+        std::vector<std::uint8_t> bytes;
+    };
     // A host file or device, open on a descriptor.
     struct Opened {
         int fd;
@@ -78,7 +91,7 @@ private:
         bool written = false;
         bool short_write = false;
     };
-    using Target = std::variant<Printer, Opened>;
+    using Target = std::variant<Printer, Download, Opened>;
 
     // Where a name leads on the host.
     struct Place;
@@ -92,6 +105,7 @@ private:
     PrinterPort& printers_;
     std::string folder_;
     FileNames names_ = FileNames::host;
+    DownloadPort* downloads_ = nullptr;
     std::map<FileHandle, Target> handles_;
 };
 

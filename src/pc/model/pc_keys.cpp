@@ -2,6 +2,7 @@
 
 #include <array>
 #include <string>
+#include <utility>
 
 namespace folivex::keys {
 
@@ -86,7 +87,32 @@ std::optional<KeyEvent> keypad(char c) {
     // Keypad scan codes of 0 to 9, then '.'.
     constexpr std::uint8_t digits[] = {0x52, 0x4F, 0x50, 0x51, 0x4B, 0x4C, 0x4D, 0x47, 0x48, 0x49};
     if (c >= '0' && c <= '9') return KeyEvent{digits[c - '0'], static_cast<std::uint8_t>(c)};
-    if (c == '.') return KeyEvent{0x53, '.'};
+    switch (c) {
+    case '.': return KeyEvent{0x53, '.'};
+    case '*': return KeyEvent{0x37, '*'};
+    case '+': return KeyEvent{0x4E, '+'};
+    case '-': return KeyEvent{0x4A, '-'};
+    case '/': return KeyEvent{0x35, '/'};
+    default: return std::nullopt;
+    }
+}
+
+KeyEvent function_key_with(int n, Modifiers m) {
+    if (m.alt) return alt_function_key(n);
+    if (m.ctrl) return ctrl_function_key(n);
+    if (m.shift) return shift_function_key(n);
+    return function_key(n);
+}
+
+std::optional<KeyEvent> cursor_key_with(KeyEvent plain, Modifiers m) {
+    if (m.alt) return std::nullopt;
+    if (!m.ctrl) return plain;
+    constexpr std::pair<KeyEvent, KeyEvent> ctrl_keys[] = {
+        {left, ctrl_left}, {right, ctrl_right},         {home, ctrl_home},
+        {end, ctrl_end},   {page_up, ctrl_page_up},     {page_down, ctrl_page_down},
+    };
+    for (auto [key, with_ctrl] : ctrl_keys)
+        if (key == plain) return with_ctrl;
     return std::nullopt;
 }
 

@@ -1,0 +1,36 @@
+// The web page of a document: one HTML file that shows the document as the
+// PC did, in any modern browser and offline. It carries everything: the
+// page's script, the viewer as a WebAssembly module inside its loader
+// script, and the document executable itself (base64); it loads nothing.
+#pragma once
+
+#include <cstdint>
+#include <span>
+#include <string>
+#include <string_view>
+
+#include "document/package.hpp"
+
+namespace folivex {
+
+struct PageParts {
+    std::string_view html;          // the page, with @TITLE@, @DOCUMENT@, @PAGE_SCRIPT@, @VIEWER_SCRIPT@
+    std::string_view page_script;   // page.js
+    std::string_view viewer_script; // the module's loader with the module inline; empty when not built
+};
+
+// The parts this folivex was built with.
+PageParts built_page_parts();
+
+// The page for a document executable under a title (UTF-8). Refused when
+// the viewer's module was not built, with how to get it.
+Checked<std::string> html_page(const PageParts&, std::span<const std::uint8_t> executable,
+                               std::string_view title);
+
+// The title a document shows, trimmed, as UTF-8: the page's title unless
+// another is given.
+std::string title_of(const DocumentPackage&);
+
+std::string base64(std::span<const std::uint8_t>);
+
+}  // namespace folivex

@@ -1,0 +1,137 @@
+// The page around the viewer: the canvas and its scale, the keys, the
+// timers that wake the viewer, downloads, the print dialog and the bell.
+// The viewer (WebAssembly, with the web back end) calls in through
+// Module.page; everything it decides, it decides itself: this script only
+// looks keys up in the table the viewer gave it and keeps them until the
+// viewer takes them.
+"use strict";
+var Module = (function () {
+  const canvas = document.getElementById("screen");
+  const context = canvas.getContext("2d");
+  const keyLine = document.getElementById("keys");
+  const picture = context.createImageData(canvas.width, canvas.height);
+  const keyTable = new Map();  // code -> the BIOS word for each set of modifiers (0: the browser's)
+  const typed = [];            // BIOS words the viewer has not taken yet
+  let wakeUp = null, timer = null, ended = false, audio = null;
+  const timeOfDay = (() => {
+    const d = new Date();
+    return ((d.getHours() * 60 + d.getMinutes()) * 60 + d.getSeconds()) * 1000 + d.getMilliseconds() -
+      performance.now();
+  })();
+
+  // The largest whole number of device pixels per screen pixel that fits
+  // the window, so that every pixel of the screen stays a sharp square.
+  function fit() {
+    const ratio = window.devicePixelRatio || 1;
+    const room = keyLine.getBoundingClientRect().height + 16;
+    const scale = Math.max(1, Math.floor(Math.min(window.innerWidth * ratio / canvas.width,
+                                                  (window.innerHeight - room) * ratio / canvas.height)));
+    canvas.style.width = canvas.width * scale / ratio + "px";
+    canvas.style.height = canvas.height * scale / ratio + "px";
+  }
+
+  function wake() {
+    if (timer !== null) clearTimeout(timer);
+    timer = null;
+    const w = wakeUp;
+    wakeUp = null;
+    if (w) w();
+  }
+
+  function modifiers(event) {
+    return (event.shiftKey ? 1 : 0) | (event.ctrlKey ? 2 : 0) | (event.altKey ? 4 : 0) |
+      (event.getModifierState("CapsLock") ? 8 : 0) | (event.getModifierState("NumLock") ? 16 : 0);
+  }
+
+  window.addEventListener("keydown", (event) => {
+    const words = keyTable.get(event.code);
+    const word = words && !ended ? words[modifiers(event)] : 0;
+    if (!word) return;  // the browser keeps it
+    event.preventDefault();
+    typed.push(word);
+    wake();
+  });
+  window.addEventListener("resize", fit);
+  window.addEventListener("error", (event) => { keyLine.textContent = "The viewer stopped: " + event.message; });
+
+  function save(name, bytes) {
+    const link = document.createElement("a");
+    link.href = URL.createObjectURL(new Blob([bytes], { type: "application/octet-stream" }));
+    link.download = name;
+    document.body.appendChild(link);
+    link.click();
+    link.remove();
+    setTimeout(() => URL.revokeObjectURL(link.href), 60000);
+  }
+
+  function beep() {
+    try {
+      audio = audio || new AudioContext();
+      const tone = audio.createOscillator(), volume = audio.createGain();
+      tone.frequency.value = 800;
+      volume.gain.value = 0.1;
+      tone.connect(volume).connect(audio.destination);
+      tone.start();
+      tone.stop(audio.currentTime + 0.15);
+    } catch (e) { /* a page without sound */ }
+  }
+
+  // What a test may read: the machine's memory as the viewer left it when
+  // it last waited, and what went to the print dialog and to downloads.
+  const hook = { memory: null, base: 0, waiting: false, ended: false, printed: [], downloads: [] };
+  hook.video = () => Array.from(hook.memory.subarray(hook.base + 0xB8000, hook.base + 0xB8000 + 4000));
+  hook.cursor = () => ({ row: hook.memory[hook.base + 0x451], column: hook.memory[hook.base + 0x450] });
+  // Waiting for a key with every key typed taken: the BIOS keyboard buffer empty.
+  hook.idle = () => hook.waiting && typed.length === 0 &&
+    hook.memory[hook.base + 0x41A] === hook.memory[hook.base + 0x41C];
+  window.folivexPage = hook;
+
+  const page = {
+    documentBytes() {
+      const text = atob(document.getElementById("document").textContent.trim());
+      const bytes = new Uint8Array(text.length);
+      for (let i = 0; i < text.length; ++i) bytes[i] = text.charCodeAt(i);
+      return bytes;
+    },
+    timeOfDayAtStart() { return timeOfDay; },
+    addKey(code, words) { keyTable.set(code, words); },
+    started(memory, base) {
+      hook.memory = memory;
+      hook.base = base;
+      fit();
+      canvas.focus();
+    },
+    ended(why) {
+      ended = true;
+      hook.ended = true;
+      keyLine.textContent = why ? "This page cannot show its document: " + why
+                                : "The document has ended. Reload the page to read it again.";
+    },
+    wait(until, resume) {
+      if (typed.length > 0) return resume();
+      wakeUp = () => { hook.waiting = false; resume(); };
+      hook.waiting = true;
+      if (until >= 0) timer = setTimeout(wake, Math.max(0, until - performance.now()));
+    },
+    takeKeys(heap, at, room) {
+      const n = Math.min(room, typed.length);
+      for (let i = 0; i < n; ++i) heap[at + i] = typed.shift();
+      return n;
+    },
+    show(heap, rgba, x, y, width, height) {
+      picture.data.set(heap.subarray(rgba, rgba + picture.data.length));
+      context.putImageData(picture, 0, 0, x, y, width, height);
+    },
+    download(name, bytes) {
+      hook.downloads.push(name);
+      save(name, bytes);
+    },
+    print(text) {
+      hook.printed.push(text);
+      document.getElementById("printout").textContent = text;
+      setTimeout(() => window.print(), 0);
+    },
+    bell: beep,
+  };
+  return { page: page };
+})();

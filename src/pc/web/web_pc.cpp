@@ -1,0 +1,133 @@
+#include "pc/web/web_pc.hpp"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+#include "document/text_import.hpp"
+
+namespace folivex {
+
+namespace {
+
+// The name a download is saved under: the last part of the name given,
+// after any drive or folder.
+std::string file_part(const std::string& name) {
+    std::size_t at = name.find_last_of("\\/:");
+    return at == std::string::npos ? name : name.substr(at + 1);
+}
+
+}  // namespace
+
+WebPc::WebPc(Browser& browser)
+    : MachinePlatform(machine_),
+      browser_(browser),
+      clock_(browser.time_of_day_at_start()),
+      machine_(3, {*this, *this, *this, *this}) {
+    machine_.programs.set_environment("");
+    machine_.files.save_as_downloads(*this);
+}
+
+picture::TextScreen WebPc::text_screen() const {
+    picture::TextScreen s;
+    auto cells = machine_.model.screen();
+    std::copy(cells.begin(), cells.end(), s.video.begin());
+    CursorPosition c = machine_.model.cursor();
+    s.cursor = {c.row, c.column, c.row < picture::text_rows && c.column < picture::text_columns};
+    s.mode = machine_.model.video_mode();
+    return s;
+}
+
+// DOS services.
+
+bool WebPc::print(int, std::span<const std::uint8_t> bytes) {
+    browser_.print(text_to_utf8(bytes));
+    return true;
+}
+
+bool WebPc::download(const std::string& name, std::span<const std::uint8_t> bytes) {
+    std::string file = file_part(name);
+    if (file.empty()) return false;
+    browser_.offer_download(file, bytes);
+    return true;
+}
+
+// The screen, the keys and the clock.
+
+WebPc::Microseconds WebPc::now() const {
+    double ms = std::max(0.0, browser_.now());
+    return static_cast<Microseconds>(std::llround(ms * 1000));
+}
+
+void WebPc::flush() {
+    PixelRect changed = screen_.update(text_screen(), static_cast<double>(now()) / 1e6);
+    if (!changed.empty()) browser_.show(screen_.rgba(), changed);
+    if (machine_.video.bells() != bells_heard_) {
+        bells_heard_ = machine_.video.bells();
+        browser_.bell();
+    }
+}
+
+void WebPc::take_input() {
+    for (KeyEvent key : browser_.typed_keys()) typed_ahead_.push_back(key);
+    while (!typed_ahead_.empty() && machine_.keyboard.type_key(typed_ahead_.front())) typed_ahead_.pop_front();
+}
+
+void WebPc::wait(std::optional<Microseconds> until) {
+    flush();
+    std::optional<Browser::Milliseconds> deadline;
+    if (until) deadline = static_cast<double>(*until) / 1000;
+    if (auto blink = screen_.next_change(static_cast<double>(now()) / 1e6)) {
+        double ms = *blink * 1000;
+        if (!deadline || ms < *deadline) deadline = ms;
+    }
+    browser_.wait(deadline);
+    take_input();
+}
+
+bool WebPc::repeats(Poll p) const {
+    if (last_poll_ != p || !(machine_.model.cursor() == cursor_at_last_poll_)) return false;
+    auto cells = machine_.model.screen();
+    return std::equal(cells.begin(), cells.end(), at_last_poll_.begin());
+}
+
+void WebPc::note(Poll p) {
+    last_poll_ = p;
+    auto cells = machine_.model.screen();
+    std::copy(cells.begin(), cells.end(), at_last_poll_.begin());
+    cursor_at_last_poll_ = machine_.model.cursor();
+}
+
+void WebPc::before_read(KeyboardService& keyboard) {
+    take_input();
+    while (keyboard.empty()) wait(std::nullopt);
+    note(Poll::other);
+}
+
+void WebPc::before_poll(KeyboardService& keyboard) {
+    take_input();
+    if (keyboard.empty()) {
+        if (repeats(Poll::no_key))
+            while (keyboard.empty()) wait(std::nullopt);
+        else
+            flush();
+    }
+    note(keyboard.empty() ? Poll::no_key : Poll::other);
+}
+
+std::uint32_t WebPc::read_ticks() {
+    take_input();
+    flush();
+    Microseconds t = now();
+    std::uint32_t ticks = clock_.ticks_at(t);
+    if (repeats(Poll::tick) && ticks == last_tick_) {
+        Microseconds next = clock_.next_tick_after(t);
+        while ((t = now()) < next) wait(next);
+        ticks = clock_.ticks_at(t);
+    }
+    note(Poll::tick);
+    last_tick_ = ticks;
+    return ticks;
+}
+
+}  // namespace folivex
