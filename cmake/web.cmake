@@ -101,3 +101,23 @@ target_sources(folivex_web PRIVATE ${web_page_cpp})
 if(TARGET folivex_page_build)
   add_dependencies(folivex_web folivex_page_build)
 endif()
+
+# The web back end's own tests are unit tests; the page's tests run it in
+# headless Chromium (label web), driven over the browser's DevTools pipe
+# with nlohmann's JSON library.
+target_link_libraries(folivex_unit_tests PRIVATE folivex_web)
+find_package(nlohmann_json 3 QUIET)
+if(NOT nlohmann_json_FOUND)
+  message(FATAL_ERROR
+    "nlohmann's JSON library was not found. The web page's tests speak JSON to Chromium. "
+    "Run ./setup to install nlohmann-json3-dev, then configure again.")
+endif()
+file(GLOB web_test_sources CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/web/*.cpp)
+add_executable(web_tests ${web_test_sources})
+target_include_directories(web_tests PRIVATE ${CMAKE_SOURCE_DIR}/tests)
+target_link_libraries(web_tests PRIVATE folivex_run folivex_web nlohmann_json::nlohmann_json
+                      GTest::gtest GTest::gtest_main)
+target_compile_definitions(web_tests PRIVATE FOLIVEX_BINARY="$<TARGET_FILE:folivex>")
+add_dependencies(web_tests folivex)
+gtest_discover_tests(web_tests TEST_PREFIX "web." DISCOVERY_MODE PRE_TEST
+                     PROPERTIES LABELS web TIMEOUT 300)

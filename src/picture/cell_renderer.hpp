@@ -11,11 +11,9 @@
 
 namespace folivex::picture {
 
-// The card's blinks run on its 70 Hz display: blinking text shows for 16
-// frames and hides for 16, the cursor shows for 8 and hides for 8.
-inline constexpr double display_hertz = 70.086;
-inline constexpr double blink_phase_seconds = 16 / display_hertz;
-inline constexpr double cursor_phase_seconds = 8 / display_hertz;
+// The card's blink runs on its 70 Hz display: blinking text shows for 16
+// frames and hides for 16 (the cursor blinks twice as fast).
+inline constexpr double blink_phase_seconds = 16 / 70.086;
 
 struct PictureOptions {
     bool blink = true;     // bit 7 blinks; false: it brightens the background

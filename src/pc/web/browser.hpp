@@ -24,6 +24,16 @@ struct PixelRect {
     friend bool operator==(const PixelRect&, const PixelRect&) = default;
 };
 
+// The cursor as the page draws it over the canvas: an underline in the
+// bottom two pixel rows of its cell, in the cell's foreground colour,
+// blinking at the card's rate by itself.
+struct CursorMark {
+    int row = 0;
+    int column = 0;
+    std::uint32_t colour = 0;  // 0xRRGGBB
+    friend bool operator==(const CursorMark&, const CursorMark&) = default;
+};
+
 class Browser {
 public:
     using Milliseconds = double;
@@ -45,6 +55,8 @@ public:
     // Puts a rectangle of the picture on the canvas; `rgba` is the whole
     // picture, four bytes a pixel, row by row.
     virtual void show(const std::uint8_t* rgba, PixelRect) = 0;
+    // Puts the cursor there, or takes it away.
+    virtual void show_cursor(std::optional<CursorMark>) = 0;
     // Offers a file for the reader to save under the name.
     virtual void offer_download(const std::string& name, std::span<const std::uint8_t> bytes) = 0;
     // Opens the print dialog on the text (UTF-8, LF line ends).

@@ -9,7 +9,7 @@ var Module = (function () {
   const canvas = document.getElementById("screen");
   const context = canvas.getContext("2d");
   const keyLine = document.getElementById("keys");
-  const picture = context.createImageData(canvas.width, canvas.height);
+  let picture = null;           // the viewer's picture, seen where it lies in the module's memory
   const keyTable = new Map();  // code -> the BIOS word for each set of modifiers (0: the browser's)
   const typed = [];            // BIOS words the viewer has not taken yet
   let wakeUp = null, timer = null, ended = false, audio = null;
@@ -111,7 +111,9 @@ var Module = (function () {
       if (typed.length > 0) return resume();
       wakeUp = () => { hook.waiting = false; resume(); };
       hook.waiting = true;
-      if (until >= 0) timer = setTimeout(wake, Math.max(0, until - performance.now()));
+      // A timer may fire a little early; a millisecond more keeps it from
+      // waking the viewer before its moment.
+      if (until >= 0) timer = setTimeout(wake, Math.max(0, Math.ceil(until - performance.now()) + 1));
     },
     takeKeys(heap, at, room) {
       const n = Math.min(room, typed.length);
@@ -119,8 +121,22 @@ var Module = (function () {
       return n;
     },
     show(heap, rgba, x, y, width, height) {
-      picture.data.set(heap.subarray(rgba, rgba + picture.data.length));
+      if (!picture || picture.data.byteOffset !== rgba) {
+        const pixels = new Uint8ClampedArray(heap.buffer, rgba, canvas.width * canvas.height * 4);
+        picture = new ImageData(pixels, canvas.width, canvas.height);
+      }
       context.putImageData(picture, 0, 0, x, y, width, height);
+    },
+    cursor(row, column, colour) {
+      const mark = document.getElementById("cursor");
+      if (row < 0) {
+        mark.style.display = "none";
+        return;
+      }
+      mark.style.left = column * 9 / 7.2 + "%";
+      mark.style.top = (row * 16 + 14) / 4 + "%";
+      mark.style.background = "#" + colour.toString(16).padStart(6, "0");
+      mark.style.display = "block";
     },
     download(name, bytes) {
       hook.downloads.push(name);

@@ -60,8 +60,14 @@ WebPc::Microseconds WebPc::now() const {
 }
 
 void WebPc::flush() {
-    PixelRect changed = screen_.update(text_screen(), static_cast<double>(now()) / 1e6);
+    picture::TextScreen screen = text_screen();
+    PixelRect changed = screen_.update(screen, static_cast<double>(now()) / 1e6);
     if (!changed.empty()) browser_.show(screen_.rgba(), changed);
+    auto cursor = WebScreen::cursor_of(screen);
+    if (cursor_shown_ != cursor) {
+        browser_.show_cursor(cursor);
+        cursor_shown_ = cursor;
+    }
     if (machine_.video.bells() != bells_heard_) {
         bells_heard_ = machine_.video.bells();
         browser_.bell();

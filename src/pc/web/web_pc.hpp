@@ -13,7 +13,7 @@
 // comes; a tick read that follows a tick read of the same count, with the
 // screen unchanged between, sleeps until the count changes; a keyboard poll
 // that follows an empty poll in the same way sleeps until a key comes. The
-// sleeps end early for the blinks of text and cursor.
+// sleeps end early for the blink of text; the page blinks the cursor itself.
 #pragma once
 
 #include <array>
@@ -75,6 +75,7 @@ private:
     Browser& browser_;
     BiosClock clock_;
     WebScreen screen_;
+    std::optional<std::optional<CursorMark>> cursor_shown_;  // none before the first flush
     int bells_heard_ = 0;
     std::deque<KeyEvent> typed_ahead_;  // keys the BIOS buffer has no room for yet
 

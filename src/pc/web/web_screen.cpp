@@ -22,10 +22,6 @@ bool cursor_on_screen(const picture::TextScreen& s) {
            s.cursor.column < text_columns;
 }
 
-bool is_cursor(const picture::TextScreen& s, int row, int column) {
-    return cursor_on_screen(s) && s.cursor.row == row && s.cursor.column == column;
-}
-
 bool blinks(const picture::TextScreen& s, int row, int column) {
     return picture::look_of(s.attribute(row, column), s.mode, true).blinks;
 }
@@ -38,19 +34,16 @@ WebScreen::WebScreen()
 
 PixelRect WebScreen::update(const picture::TextScreen& screen, double seconds) {
     bool text_on = phase_on(seconds, picture::blink_phase_seconds);
-    bool cursor_on = phase_on(seconds, picture::cursor_phase_seconds);
     bool text_turned = text_on != text_phase_on_;
-    bool cursor_turned = cursor_on != cursor_phase_on_;
     picture::PictureOptions options;
-    options.cursor = cursor_on;
+    options.cursor = false;
 
     int top = text_rows, bottom = -1, left = text_columns, right = -1;
     for (int r = 0; r < text_rows; ++r)
         for (int c = 0; c < text_columns; ++c) {
             bool redraw = !shown_ || shown_->character(r, c) != screen.character(r, c) ||
                           shown_->attribute(r, c) != screen.attribute(r, c) ||
-                          is_cursor(*shown_, r, c) != is_cursor(screen, r, c) ||
-                          (text_turned && blinks(screen, r, c)) || (cursor_turned && is_cursor(screen, r, c));
+                          (text_turned && blinks(screen, r, c));
             if (!redraw) continue;
             picture::draw_cell(image_, screen, options, r, c, text_on);
             top = std::min(top, r), bottom = std::max(bottom, r);
@@ -58,7 +51,6 @@ PixelRect WebScreen::update(const picture::TextScreen& screen, double seconds) {
         }
     shown_ = screen;
     text_phase_on_ = text_on;
-    cursor_phase_on_ = cursor_on;
     if (bottom < 0) return {};
 
     const int cell_width = picture::cell_width(options);
@@ -77,15 +69,14 @@ PixelRect WebScreen::update(const picture::TextScreen& screen, double seconds) {
 }
 
 std::optional<double> WebScreen::next_change(double seconds) const {
-    if (!shown_) return std::nullopt;
-    std::optional<double> next;
-    picture::PictureOptions options;
-    if (picture::shows_blinking(*shown_, options)) next = next_phase(seconds, picture::blink_phase_seconds);
-    if (cursor_on_screen(*shown_)) {
-        double cursor = next_phase(seconds, picture::cursor_phase_seconds);
-        next = next ? std::min(*next, cursor) : cursor;
-    }
-    return next;
+    if (!shown_ || !picture::shows_blinking(*shown_, {})) return std::nullopt;
+    return next_phase(seconds, picture::blink_phase_seconds);
+}
+
+std::optional<CursorMark> WebScreen::cursor_of(const picture::TextScreen& s) {
+    if (!cursor_on_screen(s)) return std::nullopt;
+    auto look = picture::look_of(s.attribute(s.cursor.row, s.cursor.column), s.mode, true);
+    return CursorMark{s.cursor.row, s.cursor.column, picture::vga_palette[look.foreground]};
 }
 
 }  // namespace folivex

@@ -2,7 +2,9 @@
 // picture library's cell renderer, 80 x 25 cells of 9 x 16 pixels, four
 // bytes (red, green, blue, alpha) a pixel. The picture follows the screen
 // cell by cell: only cells that changed are drawn again, and blinking text
-// and the cursor blink at the card's rates on the page's clock.
+// blinks at the card's rate on the page's clock. The cursor is not part of
+// the picture: the page draws it over the canvas, where it blinks without
+// waking the viewer.
 #pragma once
 
 #include <cstdint>
@@ -29,6 +31,8 @@ public:
     // When the picture next changes by itself, a blink's phase ending; nothing
     // when nothing on the screen shown last blinks.
     std::optional<double> next_change(double seconds) const;
+    // The cursor of the screen, nothing when it stands off the screen.
+    static std::optional<CursorMark> cursor_of(const picture::TextScreen&);
 
     const std::uint8_t* rgba() const { return rgba_.data(); }
 
@@ -37,7 +41,6 @@ private:
     std::vector<std::uint8_t> rgba_;
     std::optional<picture::TextScreen> shown_;
     bool text_phase_on_ = true;
-    bool cursor_phase_on_ = true;
 };
 
 }  // namespace folivex

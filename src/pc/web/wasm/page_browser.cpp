@@ -22,6 +22,7 @@ EM_JS(int, page_take_keys, (std::uint16_t* into, int room), {
 EM_JS(void, page_show, (const std::uint8_t* rgba, int x, int y, int width, int height), {
     Module.page.show(HEAPU8, rgba, x, y, width, height);
 });
+EM_JS(void, page_cursor, (int row, int column, int colour), { Module.page.cursor(row, column, colour); });
 EM_JS(void, page_download, (const char* name, const std::uint8_t* bytes, int size), {
     Module.page.download(UTF8ToString(name), HEAPU8.slice(bytes, bytes + size));
 });
@@ -47,6 +48,11 @@ std::vector<KeyEvent> PageBrowser::typed_keys() {
 }
 
 void PageBrowser::show(const std::uint8_t* rgba, PixelRect r) { page_show(rgba, r.x, r.y, r.width, r.height); }
+
+void PageBrowser::show_cursor(std::optional<CursorMark> c) {
+    if (c) page_cursor(c->row, c->column, static_cast<int>(c->colour));
+    else page_cursor(-1, -1, 0);
+}
 
 void PageBrowser::offer_download(const std::string& name, std::span<const std::uint8_t> bytes) {
     page_download(name.c_str(), bytes.data(), static_cast<int>(bytes.size()));

@@ -14,6 +14,7 @@ public:
     void wait(std::optional<Milliseconds> until) override;
     std::vector<KeyEvent> typed_keys() override;
     void show(const std::uint8_t* rgba, PixelRect) override;
+    void show_cursor(std::optional<CursorMark>) override;
     void offer_download(const std::string& name, std::span<const std::uint8_t> bytes) override;
     void print(const std::string& text) override;
     void bell() override;
