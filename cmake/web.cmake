@@ -31,19 +31,20 @@ if(EMSCRIPTEN)
     ${src}/pc/web/web_keys.cpp ${src}/pc/web/web_screen.cpp ${src}/pc/web/web_pc.cpp
     ${src}/pc/web/wasm/page_browser.cpp ${src}/pc/web/wasm/page_main.cpp)
   target_include_directories(folivex_page PRIVATE ${src})
-  target_compile_options(folivex_page PRIVATE -Os)
+  target_compile_options(folivex_page PRIVATE -Oz)
   # Only the viewer's way down to a key read or a clock read can sleep; the
   # services below it, the library and the renderer never do, and leaving
-  # them out of Asyncify's rewriting keeps the module a third smaller.
+  # them out of Asyncify's rewriting keeps the module a third smaller, as
+  # does the small malloc.
   set(never_sleeps
     "std::*" "__cxxabiv1::*" "*printf*" "pop_arg" "out" "pad" "fmt_fp" "operator new*"
-    "dlmalloc" "dlfree" "folivex::DosFiles::*" "folivex::ServiceTrace::*"
+    "emmalloc*" "folivex::DosFiles::*" "folivex::ServiceTrace::*"
     "folivex::VideoService::*" "folivex::DosPrograms::*" "folivex::picture::*")
   list(TRANSFORM never_sleeps PREPEND "'")
   list(TRANSFORM never_sleeps APPEND "'")
   list(JOIN never_sleeps "," never_sleeps)
   target_link_options(folivex_page PRIVATE
-    -Os -sASYNCIFY "-sASYNCIFY_IMPORTS=['page_wait']" "-sASYNCIFY_REMOVE=[${never_sleeps}]"
+    -Oz -sMALLOC=emmalloc -sASYNCIFY "-sASYNCIFY_IMPORTS=['page_wait']" "-sASYNCIFY_REMOVE=[${never_sleeps}]"
     -sFILESYSTEM=0 -sSINGLE_FILE -sENVIRONMENT=web)
   set_target_properties(folivex_page PROPERTIES SUFFIX ".js")
   return()
