@@ -107,6 +107,7 @@ endif()
 # headless Chromium (label web), driven over the browser's DevTools pipe
 # with nlohmann's JSON library.
 target_link_libraries(folivex_unit_tests PRIVATE folivex_web)
+target_link_libraries(folivex_cli_tests PRIVATE folivex_web)
 find_package(nlohmann_json 3 QUIET)
 if(NOT nlohmann_json_FOUND)
   message(FATAL_ERROR
