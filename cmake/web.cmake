@@ -73,7 +73,7 @@ if(FOLIVEX_WEB)
       SOURCE_DIR ${CMAKE_SOURCE_DIR}
       BINARY_DIR ${web_build}
       CONFIGURE_COMMAND ${emscripten_env} ${FOLIVEX_EMCMAKE} ${CMAKE_COMMAND} -S ${CMAKE_SOURCE_DIR}
-                        -B ${web_build} -DCMAKE_BUILD_TYPE=Release
+                        -B ${web_build} -DCMAKE_BUILD_TYPE=Release -DFOLIVEX_WERROR=${FOLIVEX_WERROR}
                         -DFOLIVEX_VGA_FONT_CPP=${vga_font_cpp}
       BUILD_COMMAND ${emscripten_env} ${CMAKE_COMMAND} --build ${web_build} --parallel 4
       INSTALL_COMMAND ""
@@ -119,7 +119,8 @@ add_executable(web_tests ${web_test_sources})
 target_include_directories(web_tests PRIVATE ${CMAKE_SOURCE_DIR}/tests)
 target_link_libraries(web_tests PRIVATE folivex_run folivex_web nlohmann_json::nlohmann_json
                       GTest::gtest GTest::gtest_main)
-target_compile_definitions(web_tests PRIVATE FOLIVEX_BINARY="$<TARGET_FILE:folivex>")
+target_compile_definitions(web_tests PRIVATE FOLIVEX_BINARY="$<TARGET_FILE:folivex>"
+                                              FOLIVEX_WEB_ARTEFACTS="${CMAKE_BINARY_DIR}/web_artefacts")
 add_dependencies(web_tests folivex)
 gtest_discover_tests(web_tests TEST_PREFIX "web." DISCOVERY_MODE PRE_TEST
                      PROPERTIES LABELS web TIMEOUT 300)

@@ -100,8 +100,11 @@ TEST(HtmlCommand, RefusesWhatMakesNoPage) {
     for (const auto& c : cases) {
         auto out = run_folivex(c.arguments, scratch.name());
         EXPECT_EQ(out.status, 2) << c.arguments;
-        if (!c.message.empty()) EXPECT_EQ(out.err, c.message) << c.arguments;
-        else EXPECT_NE(out.err.find("folivex: "), std::string::npos) << c.arguments;
+        if (!c.message.empty()) {
+            EXPECT_EQ(out.err, c.message) << c.arguments;
+        } else {
+            EXPECT_NE(out.err.find("folivex: "), std::string::npos) << c.arguments;
+        }
         EXPECT_FALSE(scratch.has("p.html")) << c.arguments;
     }
     EXPECT_NE(run_folivex("html OTHER.EXE -o p.html", scratch.name()).err.find("OTHER.EXE: "), std::string::npos);

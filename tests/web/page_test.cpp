@@ -9,6 +9,8 @@
 
 #include <chrono>
 #include <cstdio>
+#include <filesystem>
+#include <fstream>
 #include <memory>
 #include <thread>
 
@@ -139,6 +141,12 @@ TEST_F(WebPage, TheScreenshotShowsTheCellsInTheirColours) {
     ASSERT_EQ(height, 400.0 * scale);
     auto shot = testing::decode_png(page_->screenshot(x, y, width, height));
     ASSERT_EQ(shot.width, 720 * scale);
+    // The whole page is kept for the README (build/web_artefacts/page.png).
+    std::filesystem::create_directories(FOLIVEX_WEB_ARTEFACTS);
+    Json size = page_->evaluate("[window.innerWidth, window.innerHeight]");
+    auto whole = page_->screenshot(0, 0, size[0], size[1]);
+    std::ofstream(std::filesystem::path(FOLIVEX_WEB_ARTEFACTS) / "page.png", std::ios::binary)
+        .write(reinterpret_cast<const char*>(whole.data()), static_cast<std::streamsize>(whole.size()));
 
     picture::TextScreen screen;
     std::copy(page.video.begin(), page.video.end(), screen.video.begin());

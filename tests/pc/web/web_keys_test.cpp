@@ -76,7 +76,9 @@ TEST(WebKeys, TheTableKeepsFromTheBrowserOnlyTheKeysTheViewerUses) {
     for (const auto& c : cases) {
         auto words = words_of(c.code);
         EXPECT_EQ(words[c.modifiers] != 0, c.viewer_takes) << c.code << " " << c.modifiers;
-        if (c.viewer_takes) EXPECT_EQ(word(KeyEvent(words[c.modifiers])), word(web_key(c.code, c.modifiers)));
+        if (c.viewer_takes) {
+            EXPECT_EQ(word(KeyEvent(words[c.modifiers])), word(web_key(c.code, c.modifiers)));
+        }
     }
 }
 
