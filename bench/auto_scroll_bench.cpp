@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "document/package.hpp"
+#include "document/make_package.hpp"
 #include "run/headless_run.hpp"
 #include "pc/headless/key_script.hpp"
 

@@ -9,7 +9,7 @@
 #include <string>
 
 #include "document/carried_document.hpp"
-#include "document/package.hpp"
+#include "document/make_package.hpp"
 #include "pc/headless/virtual_pc.hpp"
 #include "prompts/text_search.hpp"
 

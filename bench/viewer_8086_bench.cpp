@@ -8,7 +8,7 @@
 #include <string>
 
 #include "bench_documents.hpp"
-#include "document/package.hpp"
+#include "document/make_package.hpp"
 #include "run/headless_run.hpp"
 
 namespace {

@@ -1,27 +1,33 @@
-# Fuzzing the terminal key decoder with libFuzzer. Off by default; it needs
-# clang, chosen when the build folder is made:
+# The libFuzzer targets, one a fuzz/*_fuzz.cpp: the terminal key decoder,
+# reading a document executable and importing a text. Off by default; they
+# need clang, chosen when the build folder is made:
 #
 #   cmake -S . -B build-fuzz -DFOLIVEX_FUZZ=ON -DCMAKE_CXX_COMPILER=clang++
-#   cmake --build build-fuzz --target terminal_keys_fuzz
-#   ./build-fuzz/terminal_keys_fuzz -max_total_time=60
+#   cmake --build build-fuzz --target fuzz_targets
+#   ./build-fuzz/read_executable_fuzz -max_total_time=60 NEW fuzz/corpus/read_executable
 #
-# The decoder's sources are compiled into the target itself, so that they get
-# the fuzzer's coverage instrumentation and the sanitizers whatever the
-# library was built with.
-option(FOLIVEX_FUZZ "Build the libFuzzer target for the terminal key decoder (clang only)" OFF)
+# Each target has a small corpus of its own in fuzz/corpus/<name>; libFuzzer
+# writes what it finds into its first folder (NEW above), so give it a
+# scratch folder there and the checked-in corpus after it. .ci/run runs each
+# target over a fixed number of inputs that way.
 
 if(FOLIVEX_FUZZ)
-  if(NOT CMAKE_CXX_COMPILER_ID MATCHES "Clang")
-    message(FATAL_ERROR
-      "FOLIVEX_FUZZ needs clang: make the build folder with -DCMAKE_CXX_COMPILER=clang++")
-  endif()
-  add_executable(terminal_keys_fuzz
-    ${CMAKE_SOURCE_DIR}/fuzz/terminal_keys_fuzz.cpp
+  add_custom_target(fuzz_targets)
+  function(folivex_fuzz_target name)
+    add_executable(${name} ${CMAKE_SOURCE_DIR}/fuzz/${name}.cpp ${ARGN})
+    target_link_options(${name} PRIVATE -fsanitize=fuzzer)
+    add_dependencies(fuzz_targets ${name})
+  endfunction()
+
+  # The decoder needs three sources, not the whole terminal back end.
+  folivex_fuzz_target(terminal_keys_fuzz
     ${CMAKE_SOURCE_DIR}/src/pc/terminal/terminal_keys.cpp
     ${CMAKE_SOURCE_DIR}/src/pc/model/pc_keys.cpp
     ${CMAKE_SOURCE_DIR}/src/document/code_page_437.cpp)
   target_include_directories(terminal_keys_fuzz PRIVATE ${CMAKE_SOURCE_DIR}/src)
-  target_compile_features(terminal_keys_fuzz PRIVATE cxx_std_20)
-  target_compile_options(terminal_keys_fuzz PRIVATE -fsanitize=fuzzer,address,undefined -g)
-  target_link_options(terminal_keys_fuzz PRIVATE -fsanitize=fuzzer,address,undefined)
+
+  folivex_fuzz_target(read_executable_fuzz)
+  target_link_libraries(read_executable_fuzz PRIVATE folivex_document)
+  folivex_fuzz_target(import_text_fuzz)
+  target_link_libraries(import_text_fuzz PRIVATE folivex_document)
 endif()

@@ -4,7 +4,13 @@
 # those folders of src/. A viewer source that includes a back end header
 # therefore does not compile.
 #
-#   folivex_viewer    frame screen render navigate prompts output (the standard library only)
+#   folivex_vocabulary viewer (what the viewer and its PCs both speak of: the
+#                     context, the platform, the view state, the package, the
+#                     screen's size, the key map and scan codes, the viewer's
+#                     texts; the standard library only)
+#   folivex_viewer    frame screen render navigate prompts output (the
+#                     viewer's routines, from start_viewer down)
+#   folivex_posix     posix (the host's calls that the layers above share)
 #   folivex_document  document
 #   folivex_picture   picture (pictures of the text screen)
 #   folivex_pc        pc/model pc/headless (the PC model, its services, the headless back end)

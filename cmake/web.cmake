@@ -19,12 +19,13 @@
 
 if(EMSCRIPTEN)
   set(src ${CMAKE_SOURCE_DIR}/src)
-  file(GLOB viewer_sources ${src}/frame/*.cpp ${src}/screen/*.cpp ${src}/render/*.cpp
-       ${src}/navigate/*.cpp ${src}/prompts/*.cpp ${src}/output/*.cpp)
+  file(GLOB viewer_sources ${src}/viewer/*.cpp ${src}/frame/*.cpp ${src}/screen/*.cpp
+       ${src}/render/*.cpp ${src}/navigate/*.cpp ${src}/prompts/*.cpp ${src}/output/*.cpp)
   file(GLOB model_sources ${src}/pc/model/*.cpp)
   add_executable(folivex_page
     ${viewer_sources} ${model_sources}
-    ${src}/document/package.cpp ${src}/document/image.cpp ${src}/document/code_page_437.cpp
+    ${src}/posix/write_all.cpp
+    ${src}/document/make_package.cpp ${src}/document/image.cpp ${src}/document/code_page_437.cpp
     ${src}/document/text_import.cpp
     ${src}/picture/vga_font.cpp ${src}/picture/cell_look.cpp ${src}/picture/cell_renderer.cpp
     ${FOLIVEX_VGA_FONT_CPP}

@@ -122,7 +122,7 @@ direct_video:       db 0
 %include "prompts/text_search.asm"
 %include "prompts/label_jumps.asm"
 %include "output/write_document.asm"
-%include "frame/viewer_data.asm"
+%include "viewer/viewer_data.asm"
 viewer_code_end:
     end_region "the viewer code", 0F50h
 

@@ -20,7 +20,7 @@
 #include <string>
 #include <vector>
 
-#include "document/package.hpp"
+#include "document/make_package.hpp"
 #include "run/headless_run.hpp"
 #include "scratch_folder.hpp"
 
@@ -189,6 +189,8 @@ inline void expect_same_runs(const HeadlessRun& cpp, const HeadlessRun& cpu,
                       << "\"";
     }
     EXPECT_EQ(cpp.pc->bells(), cpu.pc->bells());
+    // The direct path's waits on the retrace signal, read for read.
+    EXPECT_EQ(cpp.pc->status_reads(), cpu.pc->status_reads()) << "the retrace waits differ";
     for (int printer : {1, 2})
         EXPECT_EQ(cpp.pc->printer_output(printer), cpu.pc->printer_output(printer)) << "LPT" << printer;
     EXPECT_EQ(folder_contents(cpp_folder), folder_contents(cpu_folder)) << "the files written differ";

@@ -27,10 +27,7 @@ run_command:
     jne .done
     xor cx, cx                      ; n, the command line's length
 .copy:
-    lodsb
-    cmp al, '}'
-    je .copied
-    cmp al, CR
+    call take_braced_byte
     je .copied
     cmp cx, longest_command_line
     jae .counted

@@ -32,10 +32,7 @@ embedded_find:
     stosb
     mov cx, 63
 .copy:
-    lodsb
-    cmp al, '}'
-    je .copied
-    cmp al, CR
+    call take_braced_byte
     je .copied
     stosb
     loop .copy

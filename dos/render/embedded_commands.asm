@@ -120,10 +120,7 @@ replace_text:
     cmp al, '{'
     jne .unbraced
 .copy:
-    lodsb
-    cmp al, '}'
-    je .braced
-    cmp al, CR
+    call take_braced_byte
     je .braced
     jcxz .copy                      ; beyond the field: taken, not kept
     stosb
@@ -139,13 +136,19 @@ replace_text:
 ; skip_braced_text: SI just after a '{'; takes bytes up to '}' or CR. CF
 ; clear.
 skip_braced_text:
+    call take_braced_byte
+    jne skip_braced_text
+    clc
+    ret
+
+; take_braced_byte: AL = the byte at SI, taken. ZF set when it ends the text
+; of F, H, X or "{": a '}' or the line's CR.
+take_braced_byte:
     lodsb
     cmp al, '}'
     je .done
     cmp al, CR
-    jne skip_braced_text
 .done:
-    clc
     ret
 
 ; The letters that move the view or ask for a move.

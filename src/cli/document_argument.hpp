@@ -6,7 +6,7 @@
 #include <string>
 
 #include "cli/command.hpp"
-#include "document/document_file.hpp"
+#include "document/open_document.hpp"
 #include "run/engine.hpp"
 #include "run/headless_run.hpp"
 

@@ -4,7 +4,7 @@
 
 #include "cli/command.hpp"
 #include "document/atomic_write.hpp"
-#include "document/document_file.hpp"
+#include "document/open_document.hpp"
 #include "document/text_import.hpp"
 
 namespace folivex::cli {

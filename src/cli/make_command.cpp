@@ -8,6 +8,7 @@
 #include "document/atomic_write.hpp"
 #include "document/carried_document.hpp"
 #include "document/image.hpp"
+#include "document/make_package.hpp"
 #include "document/text_import.hpp"
 
 namespace folivex::cli {

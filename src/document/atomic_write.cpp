@@ -10,6 +10,8 @@
 #include <filesystem>
 #include <vector>
 
+#include "posix/write_all.hpp"
+
 namespace folivex {
 
 std::optional<ReplacingFile> ReplacingFile::begin(const std::string& path, std::string& why,
@@ -82,16 +84,9 @@ void ReplacingFile::abandon() {
 }
 
 std::size_t ReplacingFile::write(std::span<const std::uint8_t> bytes) {
-    std::size_t done = 0;
-    while (fd_ >= 0 && error_ == 0 && done < bytes.size()) {
-        ssize_t n = ::write(fd_, bytes.data() + done, bytes.size() - done);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) {
-            error_ = n < 0 ? errno : -1;
-            break;
-        }
-        done += static_cast<std::size_t>(n);
-    }
+    if (fd_ < 0 || error_ != 0) return 0;
+    std::size_t done = write_all(fd_, bytes);
+    if (done < bytes.size()) error_ = errno != 0 ? errno : -1;
     return done;
 }
 

@@ -2,7 +2,7 @@
 
 #include <stdexcept>
 
-#include "document/package.hpp"
+#include "document/make_package.hpp"
 
 namespace folivex {
 

@@ -9,7 +9,7 @@
 #include <string_view>
 #include <vector>
 
-#include "frame/document_package.hpp"
+#include "viewer/document_package.hpp"
 
 namespace folivex {
 

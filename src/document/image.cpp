@@ -1,6 +1,7 @@
 #include "document/image.hpp"
 
 #include "document/carried_document.hpp"
+#include "document/make_package.hpp"
 
 #include <algorithm>
 #include <cstdio>

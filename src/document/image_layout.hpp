@@ -11,7 +11,7 @@
 #include <cstdint>
 #include <string_view>
 
-#include "frame/document_package.hpp"
+#include "viewer/document_package.hpp"
 
 namespace folivex {
 

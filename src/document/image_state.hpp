@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <span>
 
-#include "frame/view_state.hpp"
+#include "viewer/view_state.hpp"
 
 namespace folivex {
 

@@ -5,6 +5,9 @@
 #include <optional>
 
 #include "document/code_page_437.hpp"
+#include "document/make_package.hpp"
+#include "viewer/colour_code.hpp"
+#include "viewer/document_package.hpp"
 
 namespace folivex {
 
@@ -64,10 +67,6 @@ std::string describe(char32_t c) {
 
 std::string at(std::size_t line, std::size_t column) {
     return "line " + std::to_string(line) + ", column " + std::to_string(column) + ": ";
-}
-
-bool is_hex_digit(std::uint8_t b) {
-    return (b >= '0' && b <= '9') || (b >= 'A' && b <= 'F') || (b >= 'a' && b <= 'f');
 }
 
 // One line of code page 437 bytes, without its line end; `tab` marks the
@@ -215,9 +214,7 @@ Checked<std::string> import_title(std::string_view title) {
     } else {
         out.assign(title);
     }
-    if (out.size() > 80)
-        return Result::failure("the title has " + std::to_string(out.size()) +
-                               " characters; at most 80 fit");
+    if (auto why = check_title_length(out.size())) return Result::failure(*why);
     return {std::move(out), {}};
 }
 

@@ -11,7 +11,7 @@
 #include <string_view>
 #include <vector>
 
-#include "document/package.hpp"
+#include "document/checked.hpp"
 
 namespace folivex {
 

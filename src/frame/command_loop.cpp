@@ -16,9 +16,6 @@ namespace folivex {
 
 namespace {
 
-constexpr std::uint8_t f1_scan_code = 0x3B;
-constexpr std::uint8_t f10_scan_code = 0x44;
-
 Resume exit_routine(Viewer&, std::uint8_t) { return Resume::exit; }
 
 template <Resume (*routine)(Viewer&)>
@@ -107,21 +104,21 @@ struct Command {
 
 constexpr Command commands[command_count] = {
     {command_label, 0, go_to_label},
-    {command_shift_left, 0x4B, without_label<shift_left>},
-    {command_shift_right, 0x4D, without_label<shift_right>},
-    {command_go_to_top, 0x47, without_label<go_to_top>},
-    {command_go_to_end, 0x4F, without_label<go_to_end>},
-    {command_exit, 0x01, exit_routine},
-    {command_page_back, 0x49, without_label<page_back>},
-    {command_page_forward, 0x51, without_label<page_forward>},
-    {command_line_forward, 0x50, without_label<line_forward>},
-    {command_line_back, 0x48, without_label<line_back>},
-    {command_write_document, 0x14, without_label<write_document>},
-    {command_find_text, 0x21, without_label<find_text>},
-    {command_continue_find, 0x2E, without_label<continue_find>},
-    {command_go_to_line, 0x31, without_label<go_to_line>},
-    {command_scroll_forward, 0x1F, scroll_forward_routine},
-    {command_scroll_backward, 0x16, scroll_backward_routine},
+    {command_shift_left, scan::left, without_label<shift_left>},
+    {command_shift_right, scan::right, without_label<shift_right>},
+    {command_go_to_top, scan::home, without_label<go_to_top>},
+    {command_go_to_end, scan::end, without_label<go_to_end>},
+    {command_exit, scan::esc, exit_routine},
+    {command_page_back, scan::page_up, without_label<page_back>},
+    {command_page_forward, scan::page_down, without_label<page_forward>},
+    {command_line_forward, scan::down, without_label<line_forward>},
+    {command_line_back, scan::up, without_label<line_back>},
+    {command_write_document, scan::letter_t, without_label<write_document>},
+    {command_find_text, scan::letter_f, without_label<find_text>},
+    {command_continue_find, scan::letter_c, without_label<continue_find>},
+    {command_go_to_line, scan::letter_n, without_label<go_to_line>},
+    {command_scroll_forward, scan::letter_s, scroll_forward_routine},
+    {command_scroll_backward, scan::letter_u, scroll_backward_routine},
 };
 
 // The table stands in the order of the command indices, and each key's
@@ -200,9 +197,9 @@ CommandKey read_command_key(Viewer& v) {
         auto found = std::find(codes.begin(), codes.end(), key.scan_code());
         if (found != codes.end())
             return {static_cast<std::uint8_t>(found - codes.begin() + 1), 0};
-        if (key.scan_code() >= f1_scan_code && key.scan_code() <= f10_scan_code) {
-            auto label = static_cast<std::uint8_t>(key.scan_code() - 0x0A);
-            return {command_label, key.scan_code() == f10_scan_code ? std::uint8_t('0') : label};
+        if (key.scan_code() >= scan::f1 && key.scan_code() <= scan::f10) {
+            auto label = static_cast<std::uint8_t>(key.scan_code() - scan::f1 + '1');
+            return {command_label, key.scan_code() == scan::f10 ? std::uint8_t('0') : label};
         }
     }
 }

@@ -8,9 +8,9 @@
 #include <array>
 #include <cstdint>
 
-#include "frame/key_map.hpp"
-#include "frame/resume.hpp"
-#include "frame/viewer.hpp"
+#include "viewer/key_map.hpp"
+#include "viewer/resume.hpp"
+#include "viewer/viewer.hpp"
 
 namespace folivex {
 

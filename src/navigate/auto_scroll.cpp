@@ -3,13 +3,12 @@
 #include <optional>
 
 #include "navigate/scrolling.hpp"
+#include "viewer/scan_codes.hpp"
 
 namespace folivex {
 
 namespace {
 
-constexpr std::uint8_t insert_scan_code = 0x52;  // Ins, and keypad 0 with Num Lock on
-constexpr std::uint8_t delete_scan_code = 0x53;  // Del, and the keypad point with Num Lock on
 constexpr std::uint8_t space_character = 0x20;
 
 // Ins halves the period: the mask gains the highest of its clear bits.
@@ -43,10 +42,10 @@ KeyTest test_keys(Viewer& v, std::uint16_t& tick_mask) {
     for (;;) {
         std::optional<KeyEvent> key = v.pc.key_waiting();
         if (!key) return KeyTest::go_on;
-        if (key->scan_code() == insert_scan_code) {
+        if (key->scan_code() == scan::insert) {
             v.pc.read_key();
             tick_mask = quicker(tick_mask);
-        } else if (key->scan_code() == delete_scan_code) {
+        } else if (key->scan_code() == scan::del) {
             v.pc.read_key();
             tick_mask = slower(tick_mask);
         } else if (key->character() == space_character) {

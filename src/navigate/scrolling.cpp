@@ -8,7 +8,7 @@ namespace folivex {
 namespace {
 
 // The highest top line that still fills the text area.
-int last_full_page(const Viewer& v) { return v.line_entries() - 24; }
+int last_full_page(const Viewer& v) { return v.line_entries() - 1 - text_rows; }
 
 // Sums are taken in the machine's 16 bits and compared as they come out: an
 // offset that a label jump left near 32767 wraps when it is shifted.
@@ -21,7 +21,7 @@ void set_top_line(Viewer& v, int line) { v.view.top_line = word(line); }
 void clamp_top_line(Viewer& v) {
     if (v.view.top_line < 0)
         v.view.top_line = 0;
-    else if (v.line_entries() <= 23)
+    else if (v.line_entries() <= text_rows)
         v.view.top_line = 0;
     else if (v.view.top_line > last_full_page(v))
         set_top_line(v, last_full_page(v));

@@ -3,18 +3,19 @@
 // draw only the line that comes into view.
 #pragma once
 
-#include "frame/resume.hpp"
-#include "frame/viewer.hpp"
+#include "screen/screen_output.hpp"
+#include "viewer/resume.hpp"
+#include "viewer/viewer.hpp"
 
 namespace folivex {
 
-inline constexpr int lines_per_page = 23;
+inline constexpr int lines_per_page = text_rows;  // a page is the text area
 inline constexpr int shift_step = 20;
 inline constexpr int largest_shift = 1020;
 
 Resume shift_left(Viewer&);
 Resume shift_right(Viewer&);
-Resume go_to_top(Viewer&);  // also the start-up's initial-colour step
+Resume go_to_top(Viewer&);  // column 0, line 0, the document's initial colour
 Resume go_to_end(Viewer&);
 Resume page_back(Viewer&);
 Resume page_forward(Viewer&);

@@ -2,8 +2,9 @@
 
 #include <string_view>
 
-#include "frame/system_texts.hpp"
+#include "render/embedded_commands.hpp"
 #include "screen/screen_output.hpp"
+#include "viewer/system_texts.hpp"
 
 namespace folivex {
 
@@ -47,7 +48,7 @@ std::size_t run_command(Viewer& v, std::size_t position) {
     // The command line runs to '}' or the line's CR; a line too long for the
     // tail is not run at all, since a cut command line could do something else.
     std::size_t n = 0;
-    for (std::uint8_t b; (b = v.text_byte(position++)) != '}' && b != CR;) {
+    for (std::uint8_t b; !ends_braced_text(b = v.text_byte(position++));) {
         if (n < longest_command_line) tail[4 + n] = b;
         ++n;
     }

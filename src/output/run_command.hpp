@@ -7,7 +7,7 @@
 #include <optional>
 #include <string>
 
-#include "frame/viewer.hpp"
+#include "viewer/viewer.hpp"
 
 namespace folivex {
 

@@ -1,6 +1,6 @@
 #include "output/write_document.hpp"
 
-#include "frame/system_texts.hpp"
+#include "viewer/system_texts.hpp"
 #include "prompts/line_editor.hpp"
 #include "screen/frame_rows.hpp"
 

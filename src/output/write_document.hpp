@@ -2,8 +2,8 @@
 // text to it byte for byte.
 #pragma once
 
-#include "frame/resume.hpp"
-#include "frame/viewer.hpp"
+#include "viewer/resume.hpp"
+#include "viewer/viewer.hpp"
 
 namespace folivex {
 

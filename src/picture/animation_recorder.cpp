@@ -4,7 +4,7 @@
 
 namespace folivex::picture {
 
-void AnimationRecorder::keyboard_call(std::span<const std::uint8_t, video_bytes> video,
+void AnimationRecorder::keyboard_call(std::span<const std::uint8_t, screen_bytes> video,
                                       TextCursor cursor, std::uint64_t tick) {
     if (!frames_.empty()) {
         const TextScreen& last = frames_.back().screen;
@@ -19,7 +19,7 @@ void AnimationRecorder::keyboard_call(std::span<const std::uint8_t, video_bytes>
     last_start_ = tick;
 }
 
-Animation AnimationRecorder::finish(std::span<const std::uint8_t, video_bytes> video,
+Animation AnimationRecorder::finish(std::span<const std::uint8_t, screen_bytes> video,
                                     TextCursor cursor, std::uint64_t tick) {
     keyboard_call(video, cursor, tick);
     frames_.back().ticks = static_cast<std::uint32_t>(tick - last_start_);

@@ -17,11 +17,11 @@ public:
     explicit AnimationRecorder(std::uint8_t mode) : mode_(mode) {}
 
     // The screen at a keyboard call, at `tick` on the run's clock.
-    void keyboard_call(std::span<const std::uint8_t, video_bytes> video, TextCursor cursor,
+    void keyboard_call(std::span<const std::uint8_t, screen_bytes> video, TextCursor cursor,
                        std::uint64_t tick);
 
     // The animation of a run that ended at `tick` with this screen.
-    Animation finish(std::span<const std::uint8_t, video_bytes> video, TextCursor cursor,
+    Animation finish(std::span<const std::uint8_t, screen_bytes> video, TextCursor cursor,
                      std::uint64_t tick);
 
 private:

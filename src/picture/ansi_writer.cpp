@@ -103,8 +103,8 @@ std::vector<std::uint8_t> sauce_record(std::uint32_t file_size, const AnsiOption
     put_le(r, sauce::file_size, file_size, 4);
     r[sauce::data_type] = 1;  // character
     r[sauce::file_type] = 1;  // ANSi
-    put_le(r, sauce::width, text_columns, 2);
-    put_le(r, sauce::height, text_rows, 2);
+    put_le(r, sauce::width, screen_columns, 2);
+    put_le(r, sauce::height, screen_rows, 2);
     put_le(r, 100, 0, 4);  // the third and fourth type fields
     r[104] = 0;            // no comment lines
     r[sauce::flags] = static_cast<std::uint8_t>((options.blink ? 0 : sauce::ice_colours) |
@@ -122,8 +122,8 @@ std::vector<std::uint8_t> ansi_bytes(const TextScreen& screen, const AnsiOptions
     SgrWriter sgr(terminal);
     std::string out;
     sgr.reset(out);
-    for (int r = 0; r < text_rows; ++r) {
-        int end = text_columns;
+    for (int r = 0; r < screen_rows; ++r) {
+        int end = screen_columns;
         if (!terminal) {
             // Black blanks at the end of a row need not be written.
             while (end > 0 && blank_glyph(screen.character(r, end - 1))) {
@@ -139,7 +139,7 @@ std::vector<std::uint8_t> ansi_bytes(const TextScreen& screen, const AnsiOptions
         if (terminal) {
             sgr.reset(out);
             out += '\n';
-        } else if (end < text_columns && r + 1 < text_rows) {
+        } else if (end < screen_columns && r + 1 < screen_rows) {
             out += "\r\n";
         }
     }

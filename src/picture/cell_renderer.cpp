@@ -25,8 +25,8 @@ unsigned cell_row_bits(std::uint8_t character, const CellLook& look, int row, bo
 
 bool cursor_shows(const TextScreen& screen, const PictureOptions& options) {
     const TextCursor& c = screen.cursor;
-    return options.cursor && c.shown && c.row >= 0 && c.row < text_rows && c.column >= 0 &&
-           c.column < text_columns;
+    return options.cursor && c.shown && c.row >= 0 && c.row < screen_rows && c.column >= 0 &&
+           c.column < screen_columns;
 }
 
 IndexedImage scaled(const IndexedImage& image, int scale) {
@@ -61,17 +61,17 @@ void draw_cell(IndexedImage& image, const TextScreen& screen, const PictureOptio
 
 IndexedImage render_screen(const TextScreen& screen, const PictureOptions& options,
                            bool blink_phase_on) {
-    IndexedImage image{text_columns * cell_width(options), text_rows * glyph_height, {}};
+    IndexedImage image{screen_columns * cell_width(options), screen_rows * glyph_height, {}};
     image.pixels.resize(static_cast<std::size_t>(image.width) * image.height);
-    for (int r = 0; r < text_rows; ++r)
-        for (int c = 0; c < text_columns; ++c) draw_cell(image, screen, options, r, c, blink_phase_on);
+    for (int r = 0; r < screen_rows; ++r)
+        for (int c = 0; c < screen_columns; ++c) draw_cell(image, screen, options, r, c, blink_phase_on);
     return scaled(image, options.scale);
 }
 
 bool shows_blinking(const TextScreen& screen, const PictureOptions& options) {
     if (!options.blink) return false;
-    for (int r = 0; r < text_rows; ++r)
-        for (int c = 0; c < text_columns; ++c) {
+    for (int r = 0; r < screen_rows; ++r)
+        for (int c = 0; c < screen_columns; ++c) {
             CellLook look = look_of(screen.attribute(r, c), screen.mode, true);
             if (!look.blinks || look.foreground == look.background) continue;
             for (int y = 0; y < glyph_height; ++y)

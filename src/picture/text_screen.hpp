@@ -8,11 +8,9 @@
 #include <cstdint>
 #include <vector>
 
-namespace folivex::picture {
+#include "viewer/screen_size.hpp"
 
-inline constexpr int text_rows = 25;
-inline constexpr int text_columns = 80;
-inline constexpr std::size_t video_bytes = text_rows * text_columns * 2;
+namespace folivex::picture {
 
 // The PC's timer runs at 1,193,182 Hz and ticks every 65,536 counts: about
 // 18.2 ticks a second.
@@ -26,13 +24,13 @@ struct TextCursor {
 };
 
 struct TextScreen {
-    std::array<std::uint8_t, video_bytes> video{};  // character, attribute, character, ...
+    std::array<std::uint8_t, screen_bytes> video{};  // character, attribute, character, ...
     TextCursor cursor;
     std::uint8_t mode = 3;  // 7: the monochrome adapter; any other: colour
 
-    std::uint8_t character(int row, int column) const { return video[(row * text_columns + column) * 2]; }
+    std::uint8_t character(int row, int column) const { return video[(row * screen_columns + column) * 2]; }
     std::uint8_t attribute(int row, int column) const {
-        return video[(row * text_columns + column) * 2 + 1];
+        return video[(row * screen_columns + column) * 2 + 1];
     }
     friend bool operator==(const TextScreen&, const TextScreen&) = default;
 };

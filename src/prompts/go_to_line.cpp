@@ -2,7 +2,7 @@
 
 #include <optional>
 
-#include "frame/system_texts.hpp"
+#include "viewer/system_texts.hpp"
 #include "prompts/line_editor.hpp"
 
 namespace folivex {

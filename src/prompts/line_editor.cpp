@@ -3,18 +3,13 @@
 #include <algorithm>
 
 #include "screen/screen_output.hpp"
+#include "viewer/scan_codes.hpp"
 
 namespace folivex {
 
 namespace {
 
 constexpr std::uint8_t backspace_character = 0x08;
-constexpr std::uint8_t del_scan_code = 0x53;
-constexpr std::uint8_t left_scan_code = 0x4B;
-constexpr std::uint8_t right_scan_code = 0x4D;
-constexpr std::uint8_t ins_scan_code = 0x52;
-constexpr std::uint8_t home_scan_code = 0x47;
-constexpr std::uint8_t end_scan_code = 0x4F;
 constexpr std::uint8_t first_typed = 0x1C;
 constexpr std::uint8_t last_typed = 0x7F;
 
@@ -45,12 +40,12 @@ private:
     // editing keys act as such with Num Lock on and type nothing.
     void take(KeyEvent key) {
         switch (key.scan_code()) {
-        case del_scan_code: delete_at_p(); return;
-        case left_scan_code: left(); return;
-        case right_scan_code: right(); return;
-        case ins_scan_code: v_.insert_mode ^= 1; return;
-        case home_scan_code:
-        case end_scan_code: empty(); return;
+        case scan::del: delete_at_p(); return;
+        case scan::left: left(); return;
+        case scan::right: right(); return;
+        case scan::insert: v_.insert_mode ^= 1; return;
+        case scan::home:
+        case scan::end: empty(); return;
         default: break;
         }
         if (key.character() == backspace_character) {

@@ -8,8 +8,8 @@
 #include <cstdint>
 #include <string_view>
 
-#include "frame/platform.hpp"
-#include "frame/viewer.hpp"
+#include "viewer/platform.hpp"
+#include "viewer/viewer.hpp"
 
 namespace folivex {
 

@@ -10,7 +10,7 @@
 #include <functional>
 #include <optional>
 
-#include "frame/viewer.hpp"
+#include "viewer/viewer.hpp"
 
 namespace folivex {
 

@@ -1,14 +1,13 @@
 #include "prompts/text_search.hpp"
 
-#include "frame/system_texts.hpp"
+#include "viewer/system_texts.hpp"
 #include "prompts/line_editor.hpp"
 #include "prompts/search_order.hpp"
+#include "render/embedded_commands.hpp"
 
 namespace folivex {
 
 namespace {
-
-constexpr std::uint8_t closing_brace = '}';
 
 std::uint8_t upper_case(std::uint8_t b) {
     return b >= 'a' && b <= 'z' ? static_cast<std::uint8_t>(b - 0x20) : b;
@@ -57,7 +56,7 @@ Resume embedded_find(Viewer& v, std::size_t position_after_brace) {
     std::size_t copied = 0;
     for (; copied < field.max_length; ++copied) {
         std::uint8_t b = v.text_byte(position_after_brace + copied);
-        if (b == closing_brace || b == CR) break;
+        if (ends_braced_text(b)) break;
         text[copied] = b;
     }
     // Two zero bytes behind the copy, but nothing past the terminator.

@@ -6,8 +6,8 @@
 
 #include <cstddef>
 
-#include "frame/resume.hpp"
-#include "frame/viewer.hpp"
+#include "viewer/resume.hpp"
+#include "viewer/viewer.hpp"
 
 namespace folivex {
 

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "frame/system_texts.hpp"
+#include "viewer/system_texts.hpp"
 #include "output/run_command.hpp"
 #include "prompts/text_search.hpp"
 #include "screen/frame_rows.hpp"
@@ -24,7 +24,7 @@ std::size_t replace_text(Viewer& v, std::size_t position, std::uint8_t* field, s
     braced = v.text_byte(position++) == '{';
     if (!braced) return position;
     std::size_t n = 0;
-    for (std::uint8_t b; (b = v.text_byte(position++)) != '}' && b != CR; ++n)
+    for (std::uint8_t b; !ends_braced_text(b = v.text_byte(position++)); ++n)
         if (n < size) field[n] = b;
     return position;
 }
@@ -32,7 +32,7 @@ std::size_t replace_text(Viewer& v, std::size_t position, std::uint8_t* field, s
 // The position after a braced text, as "~/X" and "~/{" would take it.
 std::size_t skip_braced(const Viewer& v, std::size_t position, bool brace_first) {
     if (brace_first && v.text_byte(position++) != '{') return position;
-    for (std::uint8_t b; (b = v.text_byte(position++)) != '}' && b != CR;) {
+    while (!ends_braced_text(v.text_byte(position++))) {
     }
     return position;
 }

@@ -5,10 +5,13 @@
 
 #include <cstddef>
 
-#include "frame/resume.hpp"
-#include "frame/viewer.hpp"
+#include "viewer/resume.hpp"
+#include "viewer/viewer.hpp"
 
 namespace folivex {
+
+// The text of F, H, X and "{" ends at '}' or at the line's CR.
+inline bool ends_braced_text(std::uint8_t b) { return b == '}' || b == CR; }
 
 struct EmbeddedCommand {
     std::size_t next = 0;         // the position after the '/', the letter and its text

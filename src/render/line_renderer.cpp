@@ -2,21 +2,9 @@
 
 #include "render/embedded_commands.hpp"
 #include "screen/screen_output.hpp"
+#include "viewer/colour_code.hpp"
 
 namespace folivex {
-
-namespace {
-
-std::uint8_t hex_value(std::uint8_t digit) {
-    return digit <= '9' ? static_cast<std::uint8_t>(digit - '0')
-                        : static_cast<std::uint8_t>((digit - 7) & 0x0F);
-}
-
-}  // namespace
-
-bool is_hex_digit(std::uint8_t b) {
-    return (b >= '0' && b <= '9') || (b >= 'A' && b <= 'F') || (b >= 'a' && b <= 'f');
-}
 
 Drawing draw_text_area(Viewer& v) {
     v.view.draw_row = first_text_row;

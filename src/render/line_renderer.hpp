@@ -7,8 +7,8 @@
 #include <cstddef>
 #include <optional>
 
-#include "frame/resume.hpp"
-#include "frame/viewer.hpp"
+#include "viewer/resume.hpp"
+#include "viewer/viewer.hpp"
 
 namespace folivex {
 
@@ -33,7 +33,5 @@ std::size_t parse_colour_code(Viewer&, std::size_t position);
 
 // A colour code at the very start of the document sets text_attribute.
 void apply_initial_colour(Viewer&);
-
-bool is_hex_digit(std::uint8_t);
 
 }  // namespace folivex

@@ -4,19 +4,19 @@
 
 #include "document/image.hpp"
 #include "document/image_state.hpp"
-#include "frame/command_loop.hpp"
 #include "pc/cpu/mz_loader.hpp"
 #include "document/code_page_437.hpp"
 
 namespace folivex {
 
-namespace {
-
-HeadlessRun::End end_of(const MachineStopped& stop) {
-    return stop.stuck ? HeadlessRun::End::stuck : HeadlessRun::End::waiting;
+HeadlessRun::End headless_end(PowerEnd end) {
+    switch (end) {
+    case PowerEnd::program_ended: return HeadlessRun::End::ended;
+    case PowerEnd::stuck: return HeadlessRun::End::stuck;
+    case PowerEnd::switched_off: break;
+    }
+    return HeadlessRun::End::waiting;
 }
-
-}  // namespace
 
 HeadlessRun run_headless(const DocumentPackage& package, KeyScript script, std::uint8_t mode) {
     return run_headless(package, std::make_unique<VirtualPc>(std::move(script), mode));
@@ -25,12 +25,7 @@ HeadlessRun run_headless(const DocumentPackage& package, KeyScript script, std::
 HeadlessRun run_headless(const DocumentPackage& package, std::unique_ptr<VirtualPc> pc) {
     HeadlessRun run;
     Viewer viewer(*pc, package);
-    try {
-        start_viewer(viewer);
-        run.end = HeadlessRun::End::ended;
-    } catch (const MachineStopped& stop) {
-        run.end = end_of(stop);
-    }
+    run.end = headless_end(run_viewer(viewer));
     run.view = viewer.view;
     run.pc = std::move(pc);
     return run;
@@ -46,12 +41,11 @@ Checked<HeadlessRun> run_headless(const ExecutableImage& image, std::unique_ptr<
 
     HeadlessRun run;
     Cpu8086 cpu(machine, *start.value, limits);
-    try {
-        CpuEnd end = cpu.run();
-        run.end = end.ended ? HeadlessRun::End::ended : HeadlessRun::End::stopped;
+    CpuEnd end;
+    run.end = headless_end(until_switched_off([&] { end = cpu.run(); }));
+    if (run.end == HeadlessRun::End::ended && !end.ended) {
+        run.end = HeadlessRun::End::stopped;
         run.stop = end.stop;
-    } catch (const MachineStopped& stop) {
-        run.end = end_of(stop);
     }
     run.instructions = cpu.instructions();
     auto memory = machine.model.memory();
@@ -71,14 +65,14 @@ Checked<HeadlessRun> run_headless(Engine engine, const DocumentPackage& package,
 std::string report(const HeadlessRun& run, const ReportOptions& options) {
     const VirtualPc& pc = *run.pc;
     std::string out;
-    for (int r = 0; r < 25; ++r) {
-        for (int c = 0; c < 80; ++c) append_utf8(out, code_page_437[pc.character_at(r, c)]);
+    for (int r = 0; r < screen_rows; ++r) {
+        for (int c = 0; c < screen_columns; ++c) append_utf8(out, code_page_437[pc.character_at(r, c)]);
         out += '\n';
     }
     if (options.attributes) {
         char hex[3];
-        for (int r = 0; r < 25; ++r) {
-            for (int c = 0; c < 80; ++c) {
+        for (int r = 0; r < screen_rows; ++r) {
+            for (int c = 0; c < screen_columns; ++c) {
                 std::snprintf(hex, sizeof hex, "%02X", pc.attribute_at(r, c));
                 out += hex;
             }

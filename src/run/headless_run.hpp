@@ -10,12 +10,13 @@
 #include <string>
 #include <vector>
 
-#include "document/package.hpp"
-#include "frame/document_package.hpp"
-#include "frame/view_state.hpp"
+#include "document/checked.hpp"
+#include "viewer/document_package.hpp"
+#include "viewer/view_state.hpp"
 #include "pc/cpu/cpu_8086.hpp"
 #include "pc/headless/virtual_pc.hpp"
 #include "run/engine.hpp"
+#include "run/power_switch.hpp"
 
 namespace folivex {
 
@@ -28,6 +29,10 @@ struct HeadlessRun {
     std::string stop;                // End::stopped: what stopped the 8086 engine, and where
     std::uint64_t instructions = 0;  // run by the 8086 engine
 };
+
+// How a run ended that no engine stopped: a machine switched off under
+// the program was waiting for a key that the script no longer gives.
+HeadlessRun::End headless_end(PowerEnd);
 
 // The C++ viewer, until the program ends or the script is used up.
 HeadlessRun run_headless(const DocumentPackage&, KeyScript, std::uint8_t mode = 3);

@@ -2,14 +2,12 @@
 
 #include "picture/animation_recorder.hpp"
 
-static_assert(folivex::VirtualPc::video_bytes == folivex::picture::video_bytes);
-
 namespace folivex {
 
 namespace {
 
 picture::TextCursor text_cursor(CursorPosition p) {
-    return {p.row, p.column, p.row < picture::text_rows && p.column < picture::text_columns};
+    return {p.row, p.column, p.row < screen_rows && p.column < screen_columns};
 }
 
 }  // namespace
@@ -17,7 +15,7 @@ picture::TextCursor text_cursor(CursorPosition p) {
 RecordedRun run_recorded(const DocumentPackage& package, KeyScript script, std::uint8_t mode) {
     auto pc = std::make_unique<VirtualPc>(std::move(script), mode);
     picture::AnimationRecorder recorder(mode);
-    pc->watch_keyboard([&recorder](const std::array<std::uint8_t, VirtualPc::video_bytes>& video,
+    pc->watch_keyboard([&recorder](const std::array<std::uint8_t, screen_bytes>& video,
                                    CursorPosition cursor, std::uint64_t tick) {
         recorder.keyboard_call(video, text_cursor(cursor), tick);
     });

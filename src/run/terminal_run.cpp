@@ -2,8 +2,8 @@
 
 #include <exception>
 
-#include "frame/command_loop.hpp"
 #include "pc/cpu/mz_loader.hpp"
+#include "run/power_switch.hpp"
 
 namespace folivex {
 
@@ -13,14 +13,18 @@ namespace {
 template <typename Program>
 TerminalRunEnd guarded(TerminalPc& pc, Program program) {
     using Kind = TerminalRunEnd::Kind;
+    TerminalRunEnd end;
     try {
-        return program();
-    } catch (const MachineStopped& stop) {
-        pc.power_off();
-        return {stop.stuck ? Kind::stuck : Kind::switched_off, {}};
+        switch (until_switched_off([&] { end = program(); })) {
+        case PowerEnd::program_ended: return end;
+        case PowerEnd::switched_off: end = {Kind::switched_off, {}}; break;
+        case PowerEnd::stuck: end = {Kind::stuck, {}}; break;
+        }
     } catch (const std::exception& e) {
         return {Kind::failed, e.what()};
     }
+    pc.power_off();
+    return end;
 }
 
 }  // namespace

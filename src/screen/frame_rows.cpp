@@ -1,6 +1,6 @@
 #include "screen/frame_rows.hpp"
 
-#include "frame/system_texts.hpp"
+#include "viewer/system_texts.hpp"
 #include "screen/screen_output.hpp"
 
 namespace folivex {

@@ -3,7 +3,7 @@
 // by cell, so that they follow the output path like the text.
 #pragma once
 
-#include "frame/viewer.hpp"
+#include "viewer/viewer.hpp"
 
 namespace folivex {
 

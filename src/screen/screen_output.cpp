@@ -1,6 +1,6 @@
 #include "screen/screen_output.hpp"
 
-#include "frame/system_texts.hpp"
+#include "viewer/system_texts.hpp"
 
 namespace folivex {
 

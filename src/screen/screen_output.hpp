@@ -6,12 +6,11 @@
 
 #include <cstdint>
 
-#include "frame/viewer.hpp"
+#include "viewer/screen_size.hpp"
+#include "viewer/viewer.hpp"
 
 namespace folivex {
 
-inline constexpr std::uint8_t screen_rows = 25;
-inline constexpr std::uint8_t screen_columns = 80;
 inline constexpr std::uint8_t title_row = 0;
 inline constexpr std::uint8_t first_text_row = 1;
 inline constexpr std::uint8_t last_text_row = 23;

@@ -1,12 +1,9 @@
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
-#include <filesystem>
-#include <fstream>
 #include <sstream>
 
 #include "cli/run_folivex.hpp"
+#include "scratch_folder.hpp"
 
 namespace {
 
@@ -34,17 +31,6 @@ std::string pairs(const std::string& hex) {
     return s;
 }
 
-// A file in the temporary folder for the length of a test.
-struct TempText {
-    std::filesystem::path path;
-    TempText(const std::string& name, const std::string& content)
-        : path(std::filesystem::temp_directory_path() / (name + std::to_string(::getpid()))) {
-        std::ofstream(path, std::ios::binary) << content;
-    }
-    ~TempText() { std::filesystem::remove(path); }
-    std::string name() const { return path.string(); }
-};
-
 TEST(PlayCommand, PrintsTheScreenCursorAndEnd) {
     Output o = folivex("play --keys 'PgDn Down'");
     ASSERT_EQ(o.status, 0) << o.err;
@@ -58,8 +44,8 @@ TEST(PlayCommand, PrintsTheScreenCursorAndEnd) {
 }
 
 TEST(PlayCommand, AddsAttributesAndStateWhenAsked) {
-    TempText doc("folivex_play_doc", "~4Ehello\r\n");
-    Output o = folivex("play " + doc.name() + " --title Hi --attributes --state --keys Esc");
+    folivex::testing::ScratchFolder folder;
+    Output o = folivex("play " + folder.write_text("doc.txt", "~4Ehello\r\n") + " --title Hi --attributes --state --keys Esc");
     ASSERT_EQ(o.status, 0) << o.err;
     auto l = lines(o.out);
     ASSERT_EQ(l.size(), 25u + 25u + 2u + 10u);
@@ -107,8 +93,8 @@ TEST(PlayCommand, RefusesBadInputWithOneLine) {
 }
 
 TEST(PlayCommand, ReadsKeysFromAFile) {
-    TempText keys("folivex_play_keys", "PgDn\n  PgDn\twait:3\nEsc\n");
-    Output o = folivex("play --keys-file " + keys.name());
+    folivex::testing::ScratchFolder folder;
+    Output o = folivex("play --keys-file " + folder.write_text("keys.txt", "PgDn\n  PgDn\twait:3\nEsc\n"));
     ASSERT_EQ(o.status, 0) << o.err;
     auto l = lines(o.out);
     EXPECT_EQ(l[26], "ended 0");

@@ -3,14 +3,12 @@
 #pragma once
 
 #include <sys/wait.h>
-#include <unistd.h>
 
 #include <array>
 #include <cstdio>
-#include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <string>
+
+#include "scratch_folder.hpp"
 
 namespace folivex::testing {
 
@@ -22,12 +20,9 @@ struct CommandOutput {
 
 // In the folder when one is given, else in the working directory.
 inline CommandOutput run_folivex(const std::string& arguments, const std::string& folder = "") {
-    namespace fs = std::filesystem;
-    static int calls = 0;
-    fs::path err = fs::temp_directory_path() /
-                   ("folivex_err_" + std::to_string(::getpid()) + "_" + std::to_string(++calls));
-    std::string command = std::string(FOLIVEX_BINARY) + " " + arguments + " </dev/null 2>'" +
-                          err.string() + "'";
+    ScratchFolder scratch("errors");
+    std::string err = scratch.file("err");
+    std::string command = std::string(FOLIVEX_BINARY) + " " + arguments + " </dev/null 2>'" + err + "'";
     if (!folder.empty()) command = "cd '" + folder + "' && " + command;
     CommandOutput o;
     FILE* p = ::popen(command.c_str(), "r");
@@ -36,11 +31,7 @@ inline CommandOutput run_folivex(const std::string& arguments, const std::string
     while ((n = std::fread(buffer.data(), 1, buffer.size(), p)) > 0) o.out.append(buffer.data(), n);
     int status = ::pclose(p);
     o.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    std::ifstream in(err, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    o.err = s.str();
-    fs::remove(err);
+    o.err = read_file(err);
     return o;
 }
 

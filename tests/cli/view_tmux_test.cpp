@@ -14,6 +14,8 @@
 #include <sstream>
 #include <thread>
 
+#include "scratch_folder.hpp"
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -43,12 +45,7 @@ Output shell(const std::string& command) {
 
 bool have_tmux() { return shell("tmux -V").status == 0; }
 
-std::string read_file(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
+using folivex::testing::read_file;
 
 std::vector<std::string> code_points(const std::string& utf8) {
     std::vector<std::string> out;
@@ -140,12 +137,7 @@ struct Played {
 
 // A folder of play's own for what a script writes (T), removed at exit.
 const fs::path& play_folder() {
-    static const struct Folder {
-        fs::path path = fs::temp_directory_path() /
-                        ("folivex-view-play-" + std::to_string(::getpid()));
-        Folder() { fs::create_directories(path); }
-        ~Folder() { fs::remove_all(path); }
-    } folder;
+    static const folivex::testing::ScratchFolder folder("view_play");
     return folder.path;
 }
 
@@ -245,8 +237,6 @@ public:
          const std::string& arguments = "") {
         static int count = 0;
         socket_ = "folivex-view-test-" + std::to_string(::getpid()) + "-" + std::to_string(++count);
-        dir_ = fs::temp_directory_path() / socket_;
-        fs::create_directories(dir_);
         std::ofstream(dir_ / "tmux.conf") << "set -g status off\n"
                                              "set -g default-terminal tmux-256color\n";
         std::string view = "env -u COLORTERM -u NO_COLOR " + environment + " " +
@@ -258,7 +248,7 @@ public:
                              "; echo $? > status; stty -a > after; touch done; exec sleep 600";
         tmux("-f " + shell_quoted((dir_ / "tmux.conf").string()) + " new-session -d -x " +
              std::to_string(columns) + " -y " + std::to_string(rows) + " -c " +
-             shell_quoted(dir_.string()) + " " + shell_quoted("sh -c " + shell_quoted(script)));
+             shell_quoted(dir_.name()) + " " + shell_quoted("sh -c " + shell_quoted(script)));
     }
     ~Pane() {
         // The server leaves its socket behind when killed.
@@ -266,7 +256,6 @@ public:
         tmux("kill-server");
         if (!socket.empty() && socket.back() == '\n') socket.pop_back();
         if (socket.find(socket_) != std::string::npos) fs::remove(socket);
-        fs::remove_all(dir_);
     }
 
     // Each argument is one send-keys call: key names, or "-l text".
@@ -298,7 +287,7 @@ private:
     }
 
     std::string socket_;
-    fs::path dir_;
+    folivex::testing::ScratchFolder dir_{"view"};
 };
 
 struct Case {
@@ -426,12 +415,12 @@ TEST(ViewInTmux, RepaintsAResizedPaneWhole) {
 
 // A text of 60 lines whose line 31 runs a command when it comes into view.
 struct CommandDocument {
-    fs::path path = fs::temp_directory_path() / ("folivex-view-run-" + std::to_string(::getpid()) + ".txt");
+    folivex::testing::ScratchFolder folder{"view_run"};
+    fs::path path = folder / "run.txt";
     CommandDocument() {
         std::ofstream out(path);
         for (int i = 1; i <= 60; ++i) out << (i == 31 ? std::string("~/X{echo hello}") : "line " + std::to_string(i)) << "\n";
     }
-    ~CommandDocument() { fs::remove(path); }
 };
 
 std::string row_text(const Screen& s, int row) {

@@ -2,57 +2,35 @@
 // user runs them.
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
 #include <cstdio>
-#include <filesystem>
-#include <fstream>
-#include <sstream>
+#include <string>
+#include <vector>
 
 #include "document/carried_document.hpp"
 #include "document/image_layout.hpp"
 #include "cli/run_folivex.hpp"
+#include "scratch_folder.hpp"
 
 namespace folivex {
 namespace {
 
-namespace fs = std::filesystem;
-
 using Output = testing::CommandOutput;
 
-std::string read_file(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
-void write_file(const fs::path& path, const std::string& content) {
-    std::ofstream(path, std::ios::binary) << content;
-}
+using testing::read_file;
 
 // Each test works in a folder of its own.
 class ExecutableCommands : public ::testing::Test {
 protected:
-    fs::path folder = fs::temp_directory_path() /
-                      ("folivex_image_" + std::to_string(::getpid()) + "_" +
-                       ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    testing::ScratchFolder folder{"image"};
 
-    void SetUp() override {
-        fs::remove_all(folder);
-        fs::create_directories(folder);
-    }
-    void TearDown() override { fs::remove_all(folder); }
-
-    std::string path(const std::string& name) const { return (folder / name).string(); }
+    std::string path(const std::string& name) const { return folder.file(name); }
     std::string file(const std::string& name, const std::string& content) const {
-        write_file(folder / name, content);
-        return path(name);
+        return folder.write_text(name, content);
     }
 
     // Runs the folivex command in the folder.
     Output folivex(const std::string& arguments) const {
-        return testing::run_folivex(arguments, folder.string());
+        return testing::run_folivex(arguments, folder.name());
     }
 
     // Makes an executable and gives its bytes.
@@ -66,9 +44,7 @@ protected:
     // The files in the folder, by name.
     std::vector<std::string> listing() const {
         std::vector<std::string> names;
-        for (const auto& entry : fs::directory_iterator(folder))
-            names.push_back(entry.path().filename().string());
-        std::sort(names.begin(), names.end());
+        for (const auto& [name, bytes] : folder.files()) names.push_back(name);
         return names;
     }
 };

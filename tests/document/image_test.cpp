@@ -4,6 +4,7 @@
 
 #include "document/carried_document.hpp"
 #include "document/image.hpp"
+#include "document/make_package.hpp"
 
 namespace folivex {
 namespace {

@@ -3,12 +3,15 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
+#include <fstream>
+#include <sstream>
 #include <string_view>
 
 #include "document/image_layout.hpp"
-#include "frame/key_map.hpp"
-#include "frame/system_texts.hpp"
-#include "frame/viewer.hpp"
+#include "viewer/key_map.hpp"
+#include "viewer/system_texts.hpp"
+#include "viewer/viewer.hpp"
 #include "pc/headless/virtual_pc.hpp"
 
 namespace folivex {
@@ -97,6 +100,26 @@ TEST(ViewerPart, PassesTheCommandTailAndTheFileControlBlocksToTheInterpreter) {
     EXPECT_EQ(word_at(exec_parameters_at + 6), 0x5C);
     EXPECT_EQ(word_at(exec_parameters_at + 10), 0x6C);
     for (int segment : {4, 8, 12}) EXPECT_EQ(word_at(exec_parameters_at + segment), 0);
+}
+
+// The README's table of the code regions gives the bytes the build placed.
+TEST(ViewerPart, TheReadmeGivesTheBytesEachCodeRegionUses) {
+    std::ifstream readme(std::string(FOLIVEX_SOURCE_DIR) + "/README.md");
+    std::stringstream text;
+    text << readme.rdbuf();
+    auto with_commas = [](int n) {
+        std::string s = std::to_string(n);
+        if (s.size() > 3) s.insert(s.size() - 3, ",");
+        return s;
+    };
+    for (const auto& region : code_regions) {
+        char addresses[16];
+        std::snprintf(addresses, sizeof addresses, "%04Xh-%04Xh", region.address,
+                      region.address + region.size - 1);
+        std::string cells = std::string(addresses) + " | " + with_commas(region.used) + " bytes | " +
+                            with_commas(region.size - region.used) + " bytes |";
+        EXPECT_NE(text.str().find(cells), std::string::npos) << "the README should say: " << cells;
+    }
 }
 
 }  // namespace

@@ -1,5 +1,5 @@
 #include "dos/child_process.hpp"
-#include "dos/scratch_folder.hpp"
+#include "scratch_folder.hpp"
 
 #include <fcntl.h>
 #include <signal.h>
@@ -14,6 +14,8 @@
 extern char** environ;
 
 namespace folivex::dos {
+
+using testing::read_file;
 
 namespace {
 

@@ -115,7 +115,7 @@ bool DosBox::start(const std::vector<std::string>& commands, const std::vector<s
     write_file(config, configuration());
 
     ChildProcess::EnvironmentChanges environment{
-        {"HOME", folder_.path().string()},
+        {"HOME", folder_.path.string()},
         {"SDL_AUDIODRIVER", "dummy"},
         {"SDL_VIDEODRIVER", options_.display ? "x11" : "dummy"},
         {"DISPLAY", options_.display},

@@ -16,9 +16,13 @@
 #include <vector>
 
 #include "dos/child_process.hpp"
-#include "dos/scratch_folder.hpp"
+#include "scratch_folder.hpp"
 
 namespace folivex::dos {
+
+using testing::ScratchFolder;
+using testing::read_file;
+using testing::write_file;
 
 // One screen as the key feeder wrote it.
 struct DosScreen {

@@ -163,7 +163,7 @@ TEST(DosViewer, WritesTheDocumentToANewFileAndOverAnOldOne) {
     ScratchFolder folder("play");
     write_file(folder / "OLD.TXT", old_contents);
     play_screen(box.drive_c() / "DOC.EXE", script_through(steps, steps.size()), engines()[0], 3,
-                folder.path());
+                folder.path);
     EXPECT_TRUE(holds(folder / "HINTS.TXT", hint_sheet_text));
     EXPECT_TRUE(holds(folder / "OLD.TXT", hint_sheet_text));
 }
@@ -199,7 +199,7 @@ TEST(DosViewer, RunsACommandLineThroughDosBoxsCommandInterpreter) {
 
     for (const Engine& engine : engines()) {
         ScratchFolder folder("play");
-        PlayScreen play = play_screen(executable, script_through(steps, 1), engine, 3, folder.path());
+        PlayScreen play = play_screen(executable, script_through(steps, 1), engine, 3, folder.path);
         ASSERT_EQ(play.error, "");
         ASSERT_EQ(play.runs.size(), 1u);
         EXPECT_EQ(play.runs[0], "run C:\\COMMAND.COM /C ECHO hello");
@@ -234,7 +234,7 @@ TEST(DosViewer, RefusesAGraphicsMode) {
 
     for (const Engine& engine : engines()) {
         ScratchFolder folder("play");
-        PlayScreen play = play_screen(box.drive_c() / "DOC.EXE", "", engine, 4, folder.path());
+        PlayScreen play = play_screen(box.drive_c() / "DOC.EXE", "", engine, 4, folder.path);
         ASSERT_EQ(play.error, "");
         EXPECT_EQ(play.rows[0], message + std::string(80 - message.size(), ' ')) << engine.name;
         EXPECT_EQ(play.end, "ended 0") << engine.name;
@@ -257,7 +257,7 @@ std::uint32_t background_colour(std::uint8_t attribute) {
 TEST(DosViewer, ShowsTheFirstScreenInARealWindow) {
     ScratchFolder x_folder("xvfb");
     std::string why;
-    auto display = XDisplay::start(x_folder.path(), why);
+    auto display = XDisplay::start(x_folder.path, why);
     ASSERT_TRUE(display) << why;
 
     DosBox box({.display = display->name()});

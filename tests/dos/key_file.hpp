@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "document/package.hpp"
+#include "document/checked.hpp"
 
 namespace folivex::dos {
 

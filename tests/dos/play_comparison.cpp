@@ -6,9 +6,12 @@
 
 #include "cli/run_folivex.hpp"
 #include "dos/key_file.hpp"
-#include "dos/scratch_folder.hpp"
+#include "scratch_folder.hpp"
 
 namespace folivex::dos {
+
+using testing::ScratchFolder;
+using testing::write_file;
 
 namespace fs = std::filesystem;
 
@@ -90,7 +93,7 @@ PlayScreen as_play_screen(const DosScreen& screen) {
         return ::testing::AssertionFailure() << "the screen is in video mode " << +screen.mode << ", not " << mode;
     for (const Engine& engine : engines()) {
         ScratchFolder folder("play");
-        auto same = same_screen(as_play_screen(screen), play_screen(executable, script, engine, mode, folder.path()));
+        auto same = same_screen(as_play_screen(screen), play_screen(executable, script, engine, mode, folder.path));
         if (!same) return ::testing::AssertionFailure() << "it differs from " << engine.name << ":\n" << same.message();
     }
     return ::testing::AssertionSuccess();

@@ -10,9 +10,11 @@
 #include <sstream>
 #include <thread>
 
-#include "dos/scratch_folder.hpp"
+#include "scratch_folder.hpp"
 
 namespace folivex::dos {
+
+using testing::read_file;
 
 namespace fs = std::filesystem;
 

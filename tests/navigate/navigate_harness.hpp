@@ -15,7 +15,7 @@
 #include <string>
 #include <vector>
 
-#include "frame/command_loop.hpp"
+#include "run/power_switch.hpp"
 #include "play.hpp"
 #include "screen/frame_rows.hpp"
 
@@ -108,12 +108,7 @@ inline RecordedRun run_on(std::unique_ptr<RecordingPc> pc, const DocumentPackage
     {
         Viewer v(*pc, package);
         pc->viewer = &v;
-        try {
-            start_viewer(v);
-            run.end = HeadlessRun::End::ended;
-        } catch (const MachineStopped& stop) {
-            run.end = stop.stuck ? HeadlessRun::End::stuck : HeadlessRun::End::waiting;
-        }
+        run.end = headless_end(run_viewer(v));
         pc->viewer = nullptr;
         run.view = v.view;
     }
@@ -138,7 +133,7 @@ inline RecordedRun run_recorded(const DocumentPackage& package, const std::strin
 
 // The video memory after a full redraw and status update at the view given,
 // on a fresh virtual PC.
-inline std::array<std::uint8_t, VirtualPc::video_bytes> redrawn_at(const DocumentPackage& package,
+inline std::array<std::uint8_t, screen_bytes> redrawn_at(const DocumentPackage& package,
                                                                    std::int16_t top_line,
                                                                    std::int16_t column_offset) {
     VirtualPc pc;

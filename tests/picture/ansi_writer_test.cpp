@@ -12,16 +12,16 @@
 #include "picture/picture_decode.hpp"
 #include "scratch_folder.hpp"
 
+namespace folivex::picture {
 namespace {
 
-using namespace folivex::picture;
 using folivex::testing::decode_png;
 using folivex::testing::RgbImage;
 using folivex::testing::ScratchFolder;
 
 TextScreen every_character_and_attribute() {
     TextScreen s;
-    for (int i = 0; i < text_rows * text_columns; ++i) {
+    for (int i = 0; i < screen_rows * screen_columns; ++i) {
         s.video[i * 2] = static_cast<std::uint8_t>(i);
         s.video[i * 2 + 1] = static_cast<std::uint8_t>(i * 101);
     }
@@ -47,8 +47,8 @@ void expect_same_cells(const TextScreen& s, const RgbImage& theirs, const RgbIma
     ASSERT_EQ(theirs.width, ours.width);
     ASSERT_EQ(theirs.height, ours.height);
     int compared = 0;
-    for (int r = 0; r < text_rows; ++r)
-        for (int c = 0; c < text_columns; ++c) {
+    for (int r = 0; r < screen_rows; ++r)
+        for (int c = 0; c < screen_columns; ++c) {
             std::uint8_t ch = s.character(r, c);
             if (skip_format_controls && (ch == 0x09 || ch == 0x0A || ch == 0x0D || ch == 0x1A || ch == 0x1B))
                 continue;
@@ -169,11 +169,12 @@ TEST(AnsiPicture, TheTerminalFormShowsTheScreenToCat) {
         plain += text[i];
     }
     std::string want;
-    for (int r = 0; r < text_rows; ++r) {
-        for (int c = 0; c < text_columns; ++c) want += folivex::glyph_utf8(s.character(r, c));
+    for (int r = 0; r < screen_rows; ++r) {
+        for (int c = 0; c < screen_columns; ++c) want += folivex::glyph_utf8(s.character(r, c));
         want += '\n';
     }
     EXPECT_EQ(plain, want);
 }
 
 }  // namespace
+}  // namespace folivex::picture

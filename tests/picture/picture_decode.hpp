@@ -8,12 +8,12 @@
 #include <cstdint>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <span>
-#include <sstream>
 #include <stdexcept>
 #include <string>
 #include <vector>
+
+#include "scratch_folder.hpp"
 
 namespace folivex::testing {
 
@@ -112,10 +112,7 @@ inline GifSeen decode_gif(std::span<const std::uint8_t> bytes) {
 }
 
 inline std::vector<std::uint8_t> file_bytes(const std::filesystem::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    std::string text = s.str();
+    std::string text = read_file(path);
     return {text.begin(), text.end()};
 }
 

@@ -5,9 +5,9 @@
 #include "picture/vga_font.hpp"
 #include "picture/picture_decode.hpp"
 
+namespace folivex::picture {
 namespace {
 
-using namespace folivex::picture;
 using folivex::testing::decode_png;
 using folivex::testing::RgbImage;
 
@@ -20,7 +20,7 @@ constexpr std::uint32_t palette[16] = {0x000000, 0x0000AA, 0x00AA00, 0x00AAAA, 0
 // each in the first 256 cells, in pairs that change from cell to cell.
 TextScreen every_character_and_attribute() {
     TextScreen s;
-    for (int i = 0; i < text_rows * text_columns; ++i) {
+    for (int i = 0; i < screen_rows * screen_columns; ++i) {
         s.video[i * 2] = static_cast<std::uint8_t>(i);
         s.video[i * 2 + 1] = static_cast<std::uint8_t>(i * 101);
     }
@@ -63,8 +63,8 @@ TEST(PngPicture, EveryCellIsItsGlyphInItsAttributesColours) {
         RgbImage image = png_of(s, o);
         ASSERT_EQ(image.width, 720);
         ASSERT_EQ(image.height, 400);
-        for (int r = 0; r < text_rows; ++r)
-            for (int c = 0; c < text_columns; ++c) {
+        for (int r = 0; r < screen_rows; ++r)
+            for (int c = 0; c < screen_columns; ++c) {
                 std::uint8_t a = s.attribute(r, c);
                 std::uint32_t fg = palette[a & 15];
                 std::uint32_t bg = palette[blink ? (a >> 4) & 7 : a >> 4];
@@ -160,8 +160,8 @@ TEST(PngPicture, EightDotCellsAndWholeNumberScales) {
     ASSERT_EQ(narrow.width, 640);
     ASSERT_EQ(narrow.height, 400);
     RgbImage wide = png_of(s);
-    for (int r = 0; r < text_rows; ++r)
-        for (int c = 0; c < text_columns; ++c)
+    for (int r = 0; r < screen_rows; ++r)
+        for (int c = 0; c < screen_columns; ++c)
             for (int y = 0; y < 16; ++y)
                 for (int x = 0; x < 8; ++x)
                     ASSERT_EQ(narrow.at(c * 8 + x, r * 16 + y), wide.at(c * 9 + x, r * 16 + y));
@@ -176,3 +176,4 @@ TEST(PngPicture, EightDotCellsAndWholeNumberScales) {
 }
 
 }  // namespace
+}  // namespace folivex::picture

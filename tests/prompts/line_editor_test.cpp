@@ -218,6 +218,29 @@ TEST(LineEditor, ShowFieldStopsAtCrAndLeavesTheCursor) {
 
 // The prompts of the status row, on the viewer.
 
+// The editing keys of the cases above at the prompts of the line number
+// (M = 4), the search (M = 63) and the name (M = 64), on an empty field and
+// over a kept text, in both modes: the executable's own editor shows, keeps and ends what the
+// C++ editor does (play holds the two engines to one screen and trace).
+TEST(LineEditor, EditsTheSameOnBothEngines) {
+    const char* keys[] = {
+        "\"AB\"", "Right Right \"C\"", "End", "\"ABCDEFGHIJ\"", "key:2B1C key:0E7F key:2882 Tab \"~\"",
+        "KP2 KP5 KP9", "Right Right Right Right Left Left", "\"A \" Left", "KP6 KP6 KP4 \"x\"",
+        "Right Right Backspace", "Del", "\"ABC\" Left Del", "\"A\" Left Backspace", "KP.",
+        "Right Right Right End", "Right Right Right Home \"X\"", "Ins \"QR\" Left Ins \"S\"",
+    };
+    for (const char* prompt : {"\"N\"", "\"F\"", "\"T\""}) {
+        for (const char* k : keys) {
+            std::string kept = std::string(prompt) + " \"12\" Left Left Esc " + prompt + " \"4567\" Enter ";
+            // The T prompt's Enter would write: the editing ends with Esc there.
+            std::string end = std::string(prompt) == "\"T\"" ? " Esc" : " Enter";
+            play(doc("x\n12 4567\n"), kept + prompt + " " + k);
+            play(doc("x\n12 4567\n"), kept + prompt + " " + k + end);
+            play(doc("x\n12 4567\n"), std::string(prompt) + " " + k + " Right Right Left" + end);
+        }
+    }
+}
+
 TEST(Prompts, AFieldReopensWithItsTextAndTheCursorOnItsFirstCell) {
     auto s = play(doc("x\n"), "\"N\" \"12\" Enter \"N\"");
     EXPECT_EQ(s.row(24), "Enter line number: 12");

@@ -3,13 +3,11 @@
 // where they are made; the sanitizer build checks every other access.
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
-#include <filesystem>
 #include <random>
 
-#include "frame/command_loop.hpp"
+#include "run/power_switch.hpp"
 #include "play.hpp"
+#include "scratch_folder.hpp"
 
 namespace folivex {
 namespace {
@@ -70,8 +68,7 @@ bool field_is_sound(const InputField& field) {
 TEST(RandomDocuments, NeverGetStuckOrLeaveTheirBuffers) {
     // Keys may still reach the T prompt (a pause can take its Esc): whatever
     // is written goes to a folder of the test's own.
-    char folder[] = "/tmp/folivex_random_XXXXXX";
-    ASSERT_NE(::mkdtemp(folder), nullptr);
+    testing::ScratchFolder folder("random");
     std::mt19937 random(20261220);
     int ended = 0;
     for (int round = 0; round < 3000; ++round) {
@@ -81,23 +78,17 @@ TEST(RandomDocuments, NeverGetStuckOrLeaveTheirBuffers) {
         std::string keys = random_keys(random);
         auto package = testing::doc(text);
         VirtualPc pc(*parse_key_script(keys).value);
-        pc.set_folder(folder);
+        pc.set_folder(folder.name());
         Viewer v(pc, package);
-        bool stuck = false;
-        try {
-            start_viewer(v);
-            ++ended;
-        } catch (const MachineStopped& stop) {
-            stuck = stop.stuck;
-        }
-        ASSERT_FALSE(stuck) << "round " << round << "\n" << text << "keys: " << keys;
+        PowerEnd end = run_viewer(v);
+        if (end == PowerEnd::program_ended) ++ended;
+        ASSERT_NE(end, PowerEnd::stuck) << "round " << round << "\n" << text << "keys: " << keys;
         ASSERT_TRUE(field_is_sound(v.search_field) && field_is_sound(v.line_number_field) &&
                     field_is_sound(v.file_name_field))
             << "round " << round;
         ASSERT_TRUE(pc.interrupts_enabled());
     }
     EXPECT_GT(ended, 0);  // the quit commands and Esc were reached
-    std::filesystem::remove_all(folder);
 }
 
 // The same random documents and keys on both engines: the executable's own

@@ -59,7 +59,7 @@ Dispatch InterruptDispatcher::video(Registers& r) {
     bool page_zero = r.bh() == 0;
     switch (function) {
     case 0x0F:
-        r.ax = Registers::pair(PcModel::columns, video.video_mode());
+        r.ax = Registers::pair(screen_columns, video.video_mode());
         r.bx = Registers::with_high(r.bx, 0);
         return {};
     case 0x02:

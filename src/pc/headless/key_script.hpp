@@ -6,8 +6,8 @@
 #include <string_view>
 #include <vector>
 
-#include "document/package.hpp"
-#include "frame/platform.hpp"
+#include "document/checked.hpp"
+#include "viewer/platform.hpp"
 
 namespace folivex {
 

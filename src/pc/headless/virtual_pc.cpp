@@ -9,8 +9,8 @@ VirtualPc::VirtualPc(KeyScript script, std::uint8_t mode)
       keys_(std::move(script), clock_),
       machine_(mode, {keys_, clock_, printers_, runner_}) {}
 
-std::array<std::uint8_t, VirtualPc::video_bytes> VirtualPc::video_memory() const {
-    std::array<std::uint8_t, video_bytes> copy;
+std::array<std::uint8_t, screen_bytes> VirtualPc::video_memory() const {
+    std::array<std::uint8_t, screen_bytes> copy;
     auto screen = machine_.model.screen();
     std::copy(screen.begin(), screen.end(), copy.begin());
     return copy;

@@ -21,7 +21,6 @@ namespace folivex {
 
 class VirtualPc : public MachinePlatform {
 public:
-    static constexpr std::size_t video_bytes = PcModel::screen_bytes;
     static constexpr std::uint64_t clock_units_per_tick = VirtualClock::units_per_tick;
     static constexpr std::uint64_t stuck_after_cells = StuckGuard::default_cells;
     static constexpr std::uint64_t ticks_per_day = VirtualClock::ticks_per_day;
@@ -32,12 +31,13 @@ public:
     // What the screen holds.
     std::uint8_t character_at(int row, int column) const { return machine_.model.character_at(row, column); }
     std::uint8_t attribute_at(int row, int column) const { return machine_.model.attribute_at(row, column); }
-    std::array<std::uint8_t, video_bytes> video_memory() const;
+    std::array<std::uint8_t, screen_bytes> video_memory() const;
     CursorPosition cursor() const { return machine_.model.cursor(); }
 
     std::optional<std::uint8_t> return_code() const { return machine_.programs.return_code(); }
     const std::vector<ProgramRun>& runs() const { return machine_.programs.runs(); }
     int bells() const { return machine_.video.bells(); }
+    std::uint64_t status_reads() const { return machine_.video.status_reads(); }
     std::uint16_t memory_paragraphs() const { return machine_.programs.memory_paragraphs(); }
     bool interrupts_enabled() const { return machine_.model.interrupts_enabled; }
     std::uint32_t ticks() const { return clock_.ticks(); }
@@ -51,7 +51,7 @@ public:
     // Called at every keyboard call (INT 16h 00h and 01h) before it takes or
     // tests a key, with the screen as the call finds it and the ticks since
     // the run began: pictures of a run are taken so.
-    using KeyboardWatch = std::function<void(const std::array<std::uint8_t, video_bytes>& video,
+    using KeyboardWatch = std::function<void(const std::array<std::uint8_t, screen_bytes>& video,
                                              CursorPosition, std::uint64_t tick)>;
     void watch_keyboard(KeyboardWatch watch);
     std::uint64_t ticks_since_start() const { return clock_.now() / clock_units_per_tick; }

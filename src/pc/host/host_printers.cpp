@@ -2,15 +2,11 @@
 
 #include <fcntl.h>
 #include <signal.h>
-#include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <cerrno>
-
 #include "pc/host/host_programs.hpp"
-
-extern char** environ;
+#include "posix/write_all.hpp"
 
 namespace folivex {
 
@@ -18,22 +14,16 @@ namespace {
 
 constexpr const char* spooler = "lp";
 
-// Writes everything, a reader that went away giving an error instead of
-// ending this process.
-bool write_all(int fd, std::span<const std::uint8_t> bytes) {
+// Writes everything into the spooler's pipe, a reader that went away giving
+// an error instead of ending this process.
+bool write_to_spooler(int fd, std::span<const std::uint8_t> bytes) {
     struct sigaction ignore{}, old{};
     ignore.sa_handler = SIG_IGN;
     sigemptyset(&ignore.sa_mask);
     ::sigaction(SIGPIPE, &ignore, &old);
-    std::size_t done = 0;
-    while (done < bytes.size()) {
-        ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) break;
-        done += static_cast<std::size_t>(n);
-    }
+    bool all = write_all(fd, bytes) == bytes.size();
     ::sigaction(SIGPIPE, &old, nullptr);
-    return done == bytes.size();
+    return all;
 }
 
 }  // namespace
@@ -51,42 +41,17 @@ bool HostPrinters::print(int printer, std::span<const std::uint8_t> bytes) {
     int ends[2];
     if (::pipe2(ends, O_CLOEXEC) != 0) return false;
 
-    auto arguments = spooler_arguments(printer);
-    std::vector<char*> argv;
-    for (auto& a : arguments) argv.push_back(a.data());
-    argv.push_back(nullptr);
-
-    posix_spawn_file_actions_t actions;
-    ::posix_spawn_file_actions_init(&actions);
-    ::posix_spawn_file_actions_adddup2(&actions, ends[0], STDIN_FILENO);
-    ::posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
-    ::posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
-    posix_spawnattr_t attributes;
-    ::posix_spawnattr_init(&attributes);
-    sigset_t defaults, none;
-    sigemptyset(&defaults);
-    sigemptyset(&none);
-    sigaddset(&defaults, SIGPIPE);
-    ::posix_spawnattr_setsigdefault(&attributes, &defaults);
-    ::posix_spawnattr_setsigmask(&attributes, &none);
-    ::posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK);
-
-    pid_t pid = -1;
-    bool started = ::posix_spawn(&pid, program->c_str(), &actions, &attributes, argv.data(), environ) == 0;
-    ::posix_spawn_file_actions_destroy(&actions);
-    ::posix_spawnattr_destroy(&attributes);
+    auto pid = start_program(*program, spooler_arguments(printer),
+                             ProgramSetUp{.standard_input = ends[0], .quiet = true, .default_signals = {}});
     ::close(ends[0]);
-    if (!started) {
+    if (!pid) {
         ::close(ends[1]);
         return false;
     }
-    bool all_written = write_all(ends[1], bytes);
+    bool all_written = write_to_spooler(ends[1], bytes);
     ::close(ends[1]);
-    int status = 0;
-    while (::waitpid(pid, &status, 0) < 0) {
-        if (errno != EINTR) return false;
-    }
-    return all_written && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    auto status = wait_for_program(*pid);
+    return all_written && status && WIFEXITED(*status) && WEXITSTATUS(*status) == 0;
 }
 
 }  // namespace folivex

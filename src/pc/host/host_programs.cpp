@@ -1,5 +1,6 @@
 #include "pc/host/host_programs.hpp"
 
+#include <fcntl.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/stat.h>
@@ -94,11 +95,48 @@ std::vector<std::string> interpreter_arguments(const std::string& program,
     return args;
 }
 
-bool run_program(const std::string& program, const std::vector<std::string>& arguments) {
+std::optional<pid_t> start_program(const std::string& program, const std::vector<std::string>& arguments,
+                                   const ProgramSetUp& set_up) {
     std::vector<char*> argv;
     for (const auto& a : arguments) argv.push_back(const_cast<char*>(a.c_str()));
     argv.push_back(nullptr);
 
+    posix_spawn_file_actions_t actions;
+    ::posix_spawn_file_actions_init(&actions);
+    if (set_up.standard_input >= 0)
+        ::posix_spawn_file_actions_adddup2(&actions, set_up.standard_input, STDIN_FILENO);
+    if (set_up.quiet) {
+        ::posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+        ::posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
+    }
+    posix_spawnattr_t attributes;
+    ::posix_spawnattr_init(&attributes);
+    sigset_t defaults, none;
+    sigemptyset(&defaults);
+    sigemptyset(&none);
+    sigaddset(&defaults, SIGPIPE);
+    for (int s : set_up.default_signals) sigaddset(&defaults, s);
+    ::posix_spawnattr_setsigdefault(&attributes, &defaults);
+    ::posix_spawnattr_setsigmask(&attributes, &none);
+    ::posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK);
+
+    pid_t pid = -1;
+    bool started = ::posix_spawn(&pid, program.c_str(), &actions, &attributes, argv.data(), environ) == 0;
+    ::posix_spawn_file_actions_destroy(&actions);
+    ::posix_spawnattr_destroy(&attributes);
+    if (!started) return std::nullopt;
+    return pid;
+}
+
+std::optional<int> wait_for_program(pid_t pid) {
+    int status = 0;
+    while (::waitpid(pid, &status, 0) < 0) {
+        if (errno != EINTR) return std::nullopt;
+    }
+    return status;
+}
+
+bool run_program(const std::string& program, const std::vector<std::string>& arguments) {
     // Ignored here while the program runs, as a shell does for its
     // foreground job; the program gets them back as this process found them.
     struct sigaction ignore{}, old_int{}, old_quit{};
@@ -107,29 +145,14 @@ bool run_program(const std::string& program, const std::vector<std::string>& arg
     ::sigaction(SIGINT, &ignore, &old_int);
     ::sigaction(SIGQUIT, &ignore, &old_quit);
 
-    posix_spawnattr_t attributes;
-    ::posix_spawnattr_init(&attributes);
-    sigset_t defaults, none;
-    sigemptyset(&defaults);
-    sigemptyset(&none);
-    if (old_int.sa_handler != SIG_IGN) sigaddset(&defaults, SIGINT);
-    if (old_quit.sa_handler != SIG_IGN) sigaddset(&defaults, SIGQUIT);
-    sigaddset(&defaults, SIGPIPE);
-    ::posix_spawnattr_setsigdefault(&attributes, &defaults);
-    ::posix_spawnattr_setsigmask(&attributes, &none);
-    ::posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK);
-
-    pid_t pid = -1;
-    bool started = ::posix_spawn(&pid, program.c_str(), nullptr, &attributes, argv.data(), environ) == 0;
-    ::posix_spawnattr_destroy(&attributes);
-    if (started) {
-        int status = 0;
-        while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
-        }
-    }
+    ProgramSetUp set_up;
+    if (old_int.sa_handler != SIG_IGN) set_up.default_signals.push_back(SIGINT);
+    if (old_quit.sa_handler != SIG_IGN) set_up.default_signals.push_back(SIGQUIT);
+    auto pid = start_program(program, arguments, set_up);
+    if (pid) wait_for_program(*pid);
     ::sigaction(SIGINT, &old_int, nullptr);
     ::sigaction(SIGQUIT, &old_quit, nullptr);
-    return started;
+    return pid.has_value();
 }
 
 }  // namespace folivex

@@ -1,9 +1,12 @@
 // Starting the host's programs for the terminal back end: where a program is
 // found on the search path, the environment block a document sees (the
 // reader's COMSPEC and nothing else), the arguments the command interpreter
-// is given for a DOS command tail, and running a program to its end with the
-// terminal's signals as a shell would leave them.
+// is given for a DOS command tail, starting a program (the printers' spooler
+// too) and waiting for it, and running one to its end with the terminal's
+// signals as a shell would leave them.
 #pragma once
+
+#include <sys/types.h>
 
 #include <cstdint>
 #include <optional>
@@ -38,6 +41,24 @@ bool takes_dash_c(const std::string& program);
 // (busybox is asked for its sh).
 std::vector<std::string> interpreter_arguments(const std::string& program,
                                                const std::string& command_line);
+
+// How start_program sets a program up: its standard input, where its output
+// goes, and the signals it gets at their default actions (SIGPIPE always,
+// which this process may ignore). Its signal mask starts empty.
+struct ProgramSetUp {
+    int standard_input = -1;  // -1: this process's own
+    bool quiet = false;       // standard output and errors go to /dev/null
+    std::vector<int> default_signals;
+};
+
+// Starts `program` with `arguments` (its name first) and the environment of
+// this process; its process id, or nothing when it could not be started.
+std::optional<pid_t> start_program(const std::string& program, const std::vector<std::string>& arguments,
+                                   const ProgramSetUp&);
+
+// Waits for the program's end: its wait status, or nothing when it cannot
+// be waited for.
+std::optional<int> wait_for_program(pid_t);
 
 // Runs `program` with `arguments` (its name first) and waits for its end,
 // the standard streams shared. While it runs, Ctrl+C and Ctrl+\ on the

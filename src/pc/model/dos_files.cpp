@@ -11,6 +11,7 @@
 #include <utility>
 
 #include "pc/model/dos_names.hpp"
+#include "posix/write_all.hpp"
 
 namespace folivex {
 
@@ -32,17 +33,6 @@ struct FolderFd {
         if (fd >= 0) ::close(fd);
     }
 };
-
-bool write_all(int fd, std::span<const std::uint8_t> bytes, std::size_t& done) {
-    done = 0;
-    while (done < bytes.size()) {
-        ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) break;
-        done += static_cast<std::size_t>(n);
-    }
-    return done == bytes.size();
-}
 
 bool writable(const struct stat& st) { return (st.st_mode & S_IWUSR) != 0; }
 
@@ -213,8 +203,8 @@ DosResult<std::uint16_t> DosFiles::write_file(FileHandle handle, std::span<const
             }
             return std::uint16_t{0};
         }
-        std::size_t done = 0;
-        opened.short_write |= !write_all(opened.fd, bytes, done);
+        std::size_t done = write_all(opened.fd, bytes);
+        opened.short_write |= done < bytes.size();
         opened.written = true;
         return static_cast<std::uint16_t>(done);
     }();

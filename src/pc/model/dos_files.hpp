@@ -34,7 +34,7 @@
 #include <variant>
 #include <vector>
 
-#include "frame/platform.hpp"
+#include "viewer/platform.hpp"
 #include "pc/model/dos_result.hpp"
 #include "pc/model/downloads.hpp"
 #include "pc/model/printers.hpp"

@@ -3,7 +3,7 @@
 // the viewer only asks whether a call worked.
 #pragma once
 
-#include "frame/platform.hpp"
+#include "viewer/platform.hpp"
 #include "pc/model/machine.hpp"
 
 namespace folivex {

@@ -26,6 +26,19 @@ constexpr std::array<std::uint8_t, 95> printable_scan_codes = {
 static_assert(printable_scan_codes['A' - 0x20] == 0x1E && printable_scan_codes['z' - 0x20] == 0x2C);
 static_assert(printable_scan_codes['0' - 0x20] == 0x0B && printable_scan_codes['~' - 0x20] == 0x29);
 
+// The command letters of the key map, either case, are the keys of this table.
+constexpr bool command_letters_agree() {
+    constexpr std::pair<char, std::uint8_t> letters[] = {
+        {'C', scan::letter_c}, {'F', scan::letter_f}, {'N', scan::letter_n},
+        {'S', scan::letter_s}, {'T', scan::letter_t}, {'U', scan::letter_u},
+    };
+    auto of = [](int c) { return printable_scan_codes[static_cast<std::size_t>(c - 0x20)]; };
+    for (auto [letter, code] : letters)
+        if (of(letter) != code || of(letter | 0x20) != code) return false;
+    return true;
+}
+static_assert(command_letters_agree());
+
 std::optional<std::uint8_t> letter_scan_code(char letter) {
     if (letter >= 'a' && letter <= 'z') letter = static_cast<char>(letter - 0x20);
     if (letter < 'A' || letter > 'Z') return std::nullopt;
@@ -85,10 +98,12 @@ std::optional<KeyEvent> alt_letter(char letter) {
 
 std::optional<KeyEvent> keypad(char c) {
     // Keypad scan codes of 0 to 9, then '.'.
-    constexpr std::uint8_t digits[] = {0x52, 0x4F, 0x50, 0x51, 0x4B, 0x4C, 0x4D, 0x47, 0x48, 0x49};
+    constexpr std::uint8_t digits[] = {scan::insert, scan::end,      scan::down,  scan::page_down,
+                                       scan::left,   scan::keypad_5, scan::right, scan::home,
+                                       scan::up,     scan::page_up};
     if (c >= '0' && c <= '9') return KeyEvent{digits[c - '0'], static_cast<std::uint8_t>(c)};
     switch (c) {
-    case '.': return KeyEvent{0x53, '.'};
+    case '.': return KeyEvent{scan::del, '.'};
     case '*': return KeyEvent{0x37, '*'};
     case '+': return KeyEvent{0x4E, '+'};
     case '-': return KeyEvent{0x4A, '-'};

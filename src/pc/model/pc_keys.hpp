@@ -7,28 +7,29 @@
 #include <optional>
 #include <string_view>
 
-#include "frame/platform.hpp"
+#include "viewer/platform.hpp"
+#include "viewer/scan_codes.hpp"
 
 namespace folivex::keys {
 
-inline constexpr KeyEvent esc{0x01, 0x1B};
+inline constexpr KeyEvent esc{scan::esc, 0x1B};
 inline constexpr KeyEvent enter{0x1C, 0x0D};
 inline constexpr KeyEvent tab{0x0F, 0x09};
 inline constexpr KeyEvent backspace{0x0E, 0x08};
 inline constexpr KeyEvent space{0x39, 0x20};
-inline constexpr KeyEvent up{0x48, 0x00};
-inline constexpr KeyEvent down{0x50, 0x00};
-inline constexpr KeyEvent left{0x4B, 0x00};
-inline constexpr KeyEvent right{0x4D, 0x00};
-inline constexpr KeyEvent home{0x47, 0x00};
-inline constexpr KeyEvent end{0x4F, 0x00};
-inline constexpr KeyEvent page_up{0x49, 0x00};
-inline constexpr KeyEvent page_down{0x51, 0x00};
-inline constexpr KeyEvent insert{0x52, 0x00};
-inline constexpr KeyEvent del{0x53, 0x00};
+inline constexpr KeyEvent up{scan::up, 0x00};
+inline constexpr KeyEvent down{scan::down, 0x00};
+inline constexpr KeyEvent left{scan::left, 0x00};
+inline constexpr KeyEvent right{scan::right, 0x00};
+inline constexpr KeyEvent home{scan::home, 0x00};
+inline constexpr KeyEvent end{scan::end, 0x00};
+inline constexpr KeyEvent page_up{scan::page_up, 0x00};
+inline constexpr KeyEvent page_down{scan::page_down, 0x00};
+inline constexpr KeyEvent insert{scan::insert, 0x00};
+inline constexpr KeyEvent del{scan::del, 0x00};
 
 // F1 to F10 (n from 1 to 10), and with Shift.
-constexpr KeyEvent function_key(int n) { return {static_cast<std::uint8_t>(0x3A + n), 0x00}; }
+constexpr KeyEvent function_key(int n) { return {static_cast<std::uint8_t>(scan::f1 - 1 + n), 0x00}; }
 constexpr KeyEvent shift_function_key(int n) {
     return {static_cast<std::uint8_t>(0x53 + n), 0x00};
 }

@@ -37,13 +37,13 @@ PcModel::PcModel(std::uint8_t mode) {
     set_byte(bios(at::video_mode), mode);
     // The machine is an 80 x 25 text screen whatever the mode number: the
     // modes other than 2, 3 and 7 exist only for the viewer to refuse.
-    set_word(bios(at::screen_columns), columns);
+    set_word(bios(at::screen_columns), screen_columns);
     set_word(bios(at::page_size), 0x1000);
     set_word(bios(at::page_offset), 0);
     set_word(bios(at::cursor_shape), monochrome ? 0x0B0C : 0x0607);
     set_byte(bios(at::active_page), 0);
     set_word(bios(at::crt_controller), monochrome ? 0x3B4 : 0x3D4);
-    set_byte(bios(at::screen_rows_less_one), rows - 1);
+    set_byte(bios(at::screen_rows_less_one), screen_rows - 1);
     set_word(bios(at::keyboard_head), at::keyboard_buffer);
     set_word(bios(at::keyboard_tail), at::keyboard_buffer);
     set_word(bios(at::keyboard_start), at::keyboard_buffer);

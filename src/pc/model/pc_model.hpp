@@ -11,7 +11,8 @@
 #include <memory>
 #include <span>
 
-#include "frame/platform.hpp"
+#include "viewer/platform.hpp"
+#include "viewer/screen_size.hpp"
 
 namespace folivex {
 
@@ -40,9 +41,6 @@ inline constexpr std::uint16_t screen_rows_less_one = 0x84;
 class PcModel {
 public:
     static constexpr std::uint32_t memory_size = 0x100000;
-    static constexpr int rows = 25;
-    static constexpr int columns = 80;
-    static constexpr std::size_t screen_bytes = rows * columns * 2;
 
     // A machine in the video mode, the screen blank in attribute 07h and the
     // cursor at the top left.
@@ -82,8 +80,8 @@ public:
     std::span<const std::uint8_t, screen_bytes> screen() const {
         return std::span<const std::uint8_t, screen_bytes>(memory_.get() + video_base(), screen_bytes);
     }
-    std::uint8_t character_at(int row, int column) const { return screen()[(row * columns + column) * 2]; }
-    std::uint8_t attribute_at(int row, int column) const { return screen()[(row * columns + column) * 2 + 1]; }
+    std::uint8_t character_at(int row, int column) const { return screen()[(row * screen_columns + column) * 2]; }
+    std::uint8_t attribute_at(int row, int column) const { return screen()[(row * screen_columns + column) * 2 + 1]; }
 
     // The interrupt flag as the C++ viewer's direct path sets it (the
     // emulated CPU keeps its own in its flags).

@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "frame/platform.hpp"
+#include "viewer/platform.hpp"
 
 namespace folivex {
 

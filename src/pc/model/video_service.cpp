@@ -8,13 +8,10 @@ namespace folivex {
 
 namespace {
 
-constexpr int rows = PcModel::rows;
-constexpr int columns = PcModel::columns;
-
 // The window clipped to the screen, or nothing when it is empty.
 std::optional<Window> clipped(Window w) {
-    w.bottom = std::min<std::uint8_t>(w.bottom, rows - 1);
-    w.right = std::min<std::uint8_t>(w.right, columns - 1);
+    w.bottom = std::min<std::uint8_t>(w.bottom, screen_rows - 1);
+    w.right = std::min<std::uint8_t>(w.right, screen_columns - 1);
     if (w.top > w.bottom || w.left > w.right) return std::nullopt;
     return w;
 }
@@ -48,7 +45,7 @@ CursorPosition VideoService::read_cursor() {
 }
 
 void VideoService::write_cell(std::size_t cell, std::uint8_t character, std::uint8_t attribute) {
-    if (cell >= PcModel::screen_bytes / 2) return;
+    if (cell >= screen_bytes / 2) return;
     auto screen = pc_.screen();
     screen[cell * 2] = character;
     screen[cell * 2 + 1] = attribute;
@@ -57,7 +54,7 @@ void VideoService::write_cell(std::size_t cell, std::uint8_t character, std::uin
 void VideoService::write_char_attribute(std::uint8_t character, std::uint8_t attribute,
                                         std::uint16_t count) {
     CursorPosition c = pc_.cursor();
-    std::size_t from = std::size_t{c.row} * columns + c.column;
+    std::size_t from = std::size_t{c.row} * screen_columns + c.column;
     for (std::size_t i = 0; i < count; ++i) write_cell(from + i, character, attribute);
     if (trace_.on())
         trace_.record("write_char_attribute " + ServiceTrace::hex(character, 2) + ' ' +
@@ -72,14 +69,14 @@ void VideoService::teletype(std::uint8_t character) {
 
 void VideoService::line_feed() {
     CursorPosition c = pc_.cursor();
-    if (c.row + 1 < rows) {
+    if (c.row + 1 < screen_rows) {
         pc_.set_cursor({static_cast<std::uint8_t>(c.row + 1), c.column});
         return;
     }
     // At the bottom the whole screen moves up, the new row taking the
     // attribute of the cell under the cursor.
-    std::uint8_t fill = pc_.attribute_at(c.row, std::min<int>(c.column, columns - 1));
-    scroll(1, fill, Window{0, 0, rows - 1, columns - 1}, true);
+    std::uint8_t fill = pc_.attribute_at(c.row, std::min<int>(c.column, screen_columns - 1));
+    scroll(1, fill, Window{0, 0, screen_rows - 1, screen_columns - 1}, true);
 }
 
 void VideoService::put_teletype(std::uint8_t character) {
@@ -93,10 +90,10 @@ void VideoService::put_teletype(std::uint8_t character) {
     case 0x0A: line_feed(); return;
     default: break;
     }
-    std::size_t cell = std::size_t{c.row} * columns + c.column;
-    if (cell < PcModel::screen_bytes / 2) pc_.screen()[cell * 2] = character;  // the attribute stays
+    std::size_t cell = std::size_t{c.row} * screen_columns + c.column;
+    if (cell < screen_bytes / 2) pc_.screen()[cell * 2] = character;  // the attribute stays
     guard_.cells_written(1);
-    if (c.column + 1 >= columns) {
+    if (c.column + 1 >= screen_columns) {
         pc_.set_cursor({c.row, 0});
         line_feed();
     } else {
@@ -130,9 +127,9 @@ void VideoService::scroll(std::uint8_t lines, std::uint8_t fill, Window window, 
         int r = up ? w->top + i : w->bottom - i;
         int from_row = up ? r + lines : r - lines;
         for (int c = w->left; c <= w->right; ++c) {
-            std::size_t cell = static_cast<std::size_t>(r * columns + c);
+            std::size_t cell = static_cast<std::size_t>(r * screen_columns + c);
             if (i < moved) {
-                std::size_t from = static_cast<std::size_t>(from_row * columns + c);
+                std::size_t from = static_cast<std::size_t>(from_row * screen_columns + c);
                 write_cell(cell, screen[from * 2], screen[from * 2 + 1]);
             } else {
                 write_cell(cell, ' ', fill);
@@ -149,9 +146,13 @@ void VideoService::store_word(std::uint16_t segment, std::uint16_t offset, std::
 
 std::uint8_t VideoService::read_port(std::uint16_t port) {
     if (port != pc_.crt_status_port()) return 0xFF;
-    // Each read finds the display a little further on: in retrace, then out.
-    retrace_ = !retrace_;
-    return retrace_ ? 0x01 : 0x00;
+    // Each read finds the display a little further on: out of retrace for
+    // two reads, in it for the third. A wait that lets a retrace under way
+    // pass then reads the port another number of times than one that does
+    // not, which shows when two engines are compared.
+    ++status_reads_;
+    retrace_phase_ = (retrace_phase_ + 1) % 3;
+    return retrace_phase_ == 0 ? 0x01 : 0x00;
 }
 
 }  // namespace folivex

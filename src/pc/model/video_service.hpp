@@ -7,7 +7,7 @@
 
 #include <cstdint>
 
-#include "frame/platform.hpp"
+#include "viewer/platform.hpp"
 #include "pc/model/pc_model.hpp"
 #include "pc/model/service_trace.hpp"
 #include "pc/model/stuck_guard.hpp"
@@ -58,6 +58,8 @@ public:
 
     // How often the bell has sounded.
     int bells() const { return bells_; }
+    // How often the CRT status register was read.
+    std::uint64_t status_reads() const { return status_reads_; }
 
 private:
     void write_cell(std::size_t cell, std::uint8_t character, std::uint8_t attribute);
@@ -68,7 +70,8 @@ private:
     ServiceTrace& trace_;
     StuckGuard& guard_;
     ScrollListener* listener_ = nullptr;
-    bool retrace_ = false;
+    int retrace_phase_ = 0;
+    std::uint64_t status_reads_ = 0;
     int bells_ = 0;
 };
 

@@ -17,7 +17,7 @@
 #include <span>
 #include <vector>
 
-#include "frame/platform.hpp"
+#include "viewer/platform.hpp"
 
 namespace folivex {
 

@@ -11,6 +11,7 @@
 #include "pc/host/host_programs.hpp"
 #include "document/code_page_437.hpp"
 #include "pc/terminal/terminal_session.hpp"
+#include "posix/write_all.hpp"
 
 namespace folivex {
 
@@ -20,12 +21,12 @@ namespace {
 // as the PC's adapters blink it.
 constexpr std::uint64_t blink_ticks = 4;
 
-constexpr Window status_row{24, 0, 24, 79};
+constexpr Window status_row{screen_rows - 1, 0, screen_rows - 1, screen_columns - 1};
 
 }  // namespace
 
 std::uint8_t terminal_video_mode(bool usable, int rows, int columns, TerminalColours colours) {
-    if (!usable || rows < TerminalScreen::rows || columns < TerminalScreen::columns)
+    if (!usable || rows < screen_rows || columns < screen_columns)
         return refused_video_mode;
     return colours == TerminalColours::none ? 7 : 3;
 }
@@ -62,7 +63,7 @@ bool TerminalPc::run(const std::string& path, std::span<const std::uint8_t> comm
     if (screen_) {
         winsize size{};
         if (::ioctl(connection_.output, TIOCGWINSZ, &size) == 0) screen_->resize(size.ws_row, size.ws_col);
-        else screen_->resize(TerminalScreen::rows, TerminalScreen::columns);
+        else screen_->resize(screen_rows, screen_columns);
         program_output_shown_ = true;
         send(normal_rendition_);
     }
@@ -90,7 +91,7 @@ TerminalPc::Picture TerminalPc::picture() const {
 
 void TerminalPc::window_scrolled(const WindowScroll& s) {
     if (!screen_) return;
-    int bottom = std::min<int>(s.window.bottom, TerminalScreen::rows - 1);
+    int bottom = std::min<int>(s.window.bottom, screen_rows - 1);
     if (s.lines == 0 || s.window.top + s.lines > bottom) screen_->cleared(s.window);
     else screen_->scrolled(s.window, s.lines, s.up, s.fill_attribute);
 }
@@ -130,20 +131,9 @@ void TerminalPc::flush() {
 }
 
 void TerminalPc::send(const std::string& bytes) {
-    const char* p = bytes.data();
-    std::size_t left = bytes.size();
-    while (left > 0 && !output_lost_) {
-        ssize_t n = ::write(connection_.output, p, left);
-        if (n > 0) {
-            p += n;
-            left -= static_cast<std::size_t>(n);
-        } else if (n < 0 && errno == EAGAIN) {
-            pollfd out{connection_.output, POLLOUT, 0};
-            ::poll(&out, 1, -1);
-        } else if (!(n < 0 && errno == EINTR)) {
-            output_lost_ = true;  // the terminal is gone; the machine stops at its next wait
-        }
-    }
+    // A terminal that takes nothing more is gone: the machine stops at its
+    // next wait.
+    if (!output_lost_ && write_all(connection_.output, bytes) < bytes.size()) output_lost_ = true;
 }
 
 // Keyboard and clock.

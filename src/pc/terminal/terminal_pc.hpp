@@ -74,7 +74,7 @@ public:
                TerminalSize = {}, HostTime& = host_time());
 
     // What the screen holds.
-    std::array<std::uint8_t, PcModel::screen_bytes> video_memory() const { return picture().cells; }
+    std::array<std::uint8_t, screen_bytes> video_memory() const { return picture().cells; }
     std::uint8_t character_at(int row, int column) const { return machine_.model.character_at(row, column); }
     std::uint8_t attribute_at(int row, int column) const { return machine_.model.attribute_at(row, column); }
     CursorPosition cursor() const { return machine_.model.cursor(); }
@@ -100,7 +100,7 @@ private:
     enum class Poll { other, no_key, tick };
     // The screen and cursor at some moment.
     struct Picture {
-        std::array<std::uint8_t, PcModel::screen_bytes> cells{};
+        std::array<std::uint8_t, screen_bytes> cells{};
         CursorPosition cursor{};
         friend bool operator==(const Picture&, const Picture&) = default;
     };

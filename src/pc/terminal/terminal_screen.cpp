@@ -73,7 +73,7 @@ TerminalScreen::TerminalScreen(TerminalCapabilities caps, bool monochrome, int t
       terminal_rows_(terminal_rows),
       terminal_columns_(terminal_columns),
       corner_scrolls_(caps_.wraps_at_last_column() && caps_.rmam.empty()),
-      shadow_(rows * columns) {
+      shadow_(screen_rows * screen_columns) {
     region_bottom_ = terminal_rows - 1;
     for (int c = 0; c < 16; ++c) {
         foreground_strings_.push_back(colour_string(true, static_cast<std::uint8_t>(c)));
@@ -88,8 +88,8 @@ void TerminalScreen::resize(int terminal_rows, int terminal_columns) {
     region_top_ = region_bottom_ = -1;  // not known: set again at the clear
 }
 
-int TerminalScreen::shown_rows() const { return std::clamp(terminal_rows_, 0, rows); }
-int TerminalScreen::shown_columns() const { return std::clamp(terminal_columns_, 0, columns); }
+int TerminalScreen::shown_rows() const { return std::clamp(terminal_rows_, 0, int{screen_rows}); }
+int TerminalScreen::shown_columns() const { return std::clamp(terminal_columns_, 0, int{screen_columns}); }
 
 // Looks.
 
@@ -263,7 +263,7 @@ void TerminalScreen::update_row(int row, const Look* want) {
 
     // The foreground that the next cell that shows one wants, so that a
     // blank can set it along with its background.
-    std::array<std::uint8_t, columns + 1> next_foreground;
+    std::array<std::uint8_t, screen_columns + 1> next_foreground;
     next_foreground[width] = Look::any_colour;
     for (int c = width - 1; c >= 0; --c)
         next_foreground[c] = want[c].blank() ? next_foreground[c + 1] : want[c].foreground;
@@ -272,7 +272,7 @@ void TerminalScreen::update_row(int row, const Look* want) {
     // the end of the line, when one of them is to change.
     int tail = width;
     if (!caps_.el.empty() && erasable(want[width - 1]) &&
-        (terminal_columns_ <= columns || want[width - 1].background == Look::default_colour))
+        (terminal_columns_ <= screen_columns || want[width - 1].background == Look::default_colour))
         while (tail > 0 && want[tail - 1] == want[width - 1]) --tail;
     bool erase_tail = tail <= last;
     int end_of_cells = erase_tail ? tail - 1 : last;
@@ -349,7 +349,7 @@ void TerminalScreen::clear(const std::vector<Look>& want) {
     reset_pen();
     if (region_bottom_ != terminal_rows_ - 1 || region_top_ != 0) set_region(0, terminal_rows_ - 1);
     Look blank = normalised(Look{});
-    if (caps_.bce && terminal_rows_ == rows && terminal_columns_ == columns) {
+    if (caps_.bce && terminal_rows_ == screen_rows && terminal_columns_ == screen_columns) {
         std::array<int, 9> counts{};  // by background, the terminal's own last
         for (const Look& l : want)
             if (erasable(l)) ++counts[l.background < 8 ? l.background : 8];
@@ -378,9 +378,9 @@ void TerminalScreen::set_region(int top, int bottom) {
 // spans whole rows of the terminal and the terminal can scroll a region.
 void TerminalScreen::replay(const Scroll& s) {
     const Window& w = s.window;
-    int top = w.top, bottom = std::min<int>(w.bottom, rows - 1);
+    int top = w.top, bottom = std::min<int>(w.bottom, screen_rows - 1);
     int height = bottom - top + 1;
-    if (w.left != 0 || w.right < columns - 1 || bottom >= terminal_rows_ || height <= s.lines)
+    if (w.left != 0 || w.right < screen_columns - 1 || bottom >= terminal_rows_ || height <= s.lines)
         return;
     const std::string& one = s.up ? caps_.ind : caps_.ri;
     const std::string& many = s.up ? caps_.indn : caps_.rin;
@@ -391,7 +391,7 @@ void TerminalScreen::replay(const Scroll& s) {
     // terminal's rows are exactly the screen's width; otherwise they come in
     // blank in the terminal's own colours.
     Look opened = look_of(' ', s.fill_attribute, true);
-    if (caps_.bce && terminal_columns_ == columns && erasable(opened)) {
+    if (caps_.bce && terminal_columns_ == screen_columns && erasable(opened)) {
         set_pen(opened);
     } else {
         if (!pen_known_ || pen_.background != Look::default_colour || pen_.reverse ||
@@ -420,7 +420,7 @@ void TerminalScreen::replay(const Scroll& s) {
         int r = s.up ? top + i : bottom - i;
         int from = s.up ? r + s.lines : r - s.lines;
         bool inside = s.up ? from <= bottom : from >= top;
-        for (int c = 0; c < columns; ++c) shadow(r, c) = inside ? shadow(from, c) : opened;
+        for (int c = 0; c < screen_columns; ++c) shadow(r, c) = inside ? shadow(from, c) : opened;
     }
 }
 
@@ -429,11 +429,11 @@ void TerminalScreen::replay(const Scroll& s) {
 std::string TerminalScreen::update(VideoMemory video, CursorPosition cursor, bool blink_visible) {
     out_.clear();
     blinking_ = false;
-    std::vector<Look> want(rows * columns);
-    for (int r = 0; r < rows; ++r)
-        for (int c = 0; c < columns; ++c) {
-            std::size_t at = static_cast<std::size_t>(r * columns + c) * 2;
-            Look& l = want[r * columns + c];
+    std::vector<Look> want(screen_rows * screen_columns);
+    for (int r = 0; r < screen_rows; ++r)
+        for (int c = 0; c < screen_columns; ++c) {
+            std::size_t at = static_cast<std::size_t>(r * screen_columns + c) * 2;
+            Look& l = want[r * screen_columns + c];
             l = look_of(video[at], video[at + 1], blink_visible);
             // Only a blinking cell that shows something blinks to the eye.
             if ((video[at + 1] & 0x80) && r < shown_rows() && c < shown_columns() &&
@@ -444,7 +444,7 @@ std::string TerminalScreen::update(VideoMemory video, CursorPosition cursor, boo
     if (clear_pending_) clear(want);
     for (const Scroll& s : scrolls_) replay(s);
     scrolls_.clear();
-    for (int r = 0; r < shown_rows(); ++r) update_row(r, &want[r * columns]);
+    for (int r = 0; r < shown_rows(); ++r) update_row(r, &want[r * screen_columns]);
 
     bool on_screen = cursor.row < shown_rows() && cursor.column < shown_columns();
     if (on_screen) {

@@ -17,16 +17,15 @@
 #include <string>
 #include <vector>
 
-#include "frame/platform.hpp"
+#include "viewer/platform.hpp"
+#include "viewer/screen_size.hpp"
 #include "pc/terminal/terminal_capabilities.hpp"
 
 namespace folivex {
 
 class TerminalScreen {
 public:
-    static constexpr int rows = 25;
-    static constexpr int columns = 80;
-    using VideoMemory = std::span<const std::uint8_t, rows * columns * 2>;
+    using VideoMemory = std::span<const std::uint8_t, screen_bytes>;
 
     TerminalScreen(TerminalCapabilities, bool monochrome, int terminal_rows, int terminal_columns);
 
@@ -82,7 +81,7 @@ private:
 
     int shown_rows() const;
     int shown_columns() const;
-    Look& shadow(int row, int column) { return shadow_[row * columns + column]; }
+    Look& shadow(int row, int column) { return shadow_[row * screen_columns + column]; }
 
     void clear(const std::vector<Look>& want);
     void set_region(int top, int bottom);

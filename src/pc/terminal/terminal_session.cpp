@@ -8,6 +8,9 @@
 #include <cerrno>
 #include <cstring>
 #include <string>
+#include <string_view>
+
+#include "posix/write_all.hpp"
 
 namespace folivex {
 
@@ -28,16 +31,6 @@ FatalRestore fatal;
 constexpr int stop_signals[] = {SIGTERM, SIGHUP, SIGINT, SIGQUIT};
 constexpr int fatal_signals[] = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT};
 
-void write_all(int fd, const char* bytes, std::size_t length) {
-    while (length > 0) {
-        ssize_t n = ::write(fd, bytes, length);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) return;
-        bytes += n;
-        length -= static_cast<std::size_t>(n);
-    }
-}
-
 void post(char byte) {
     int saved = errno;
     if (signal_write_end >= 0 && ::write(signal_write_end, &byte, 1) < 0) {
@@ -54,7 +47,7 @@ void on_resize_signal(int) { post(resize_signal_byte); }
 // have.
 void on_fatal_signal(int signal_number) {
     if (fatal.modes_fd >= 0) ::tcsetattr(fatal.modes_fd, TCSADRAIN, &fatal.modes);
-    if (fatal.output_fd >= 0) write_all(fatal.output_fd, fatal.bytes, fatal.length);
+    if (fatal.output_fd >= 0) write_all(fatal.output_fd, std::string_view(fatal.bytes, fatal.length));
     ::signal(signal_number, SIG_DFL);
     ::raise(signal_number);
 }
@@ -86,7 +79,7 @@ void TerminalSession::restore() {
 void TerminalSession::hand_back() {
     if (handed_back_) return;
     handed_back_ = true;
-    if (output_ >= 0) write_all(output_, leave_modes_.data(), leave_modes_.size());
+    if (output_ >= 0) write_all(output_, leave_modes_);
     if (have_modes_) ::tcsetattr(input_, TCSADRAIN, &saved_modes_);
 }
 
@@ -94,7 +87,7 @@ void TerminalSession::take_again() {
     if (!handed_back_) return;
     handed_back_ = false;
     if (have_modes_) ::tcsetattr(input_, TCSADRAIN, &raw_modes_);
-    if (output_ >= 0) write_all(output_, enter_modes_.data(), enter_modes_.size());
+    if (output_ >= 0) write_all(output_, enter_modes_);
 }
 
 void TerminalSession::catch_signals() {
@@ -178,8 +171,8 @@ void TerminalSession::send_modes(int output, const TerminalCapabilities& caps, i
     fatal.output_fd = output;
     push([] { fatal.output_fd = -1; });
 
-    write_all(output, enter.data(), enter.size());
-    push([output, leave] { write_all(output, leave.data(), leave.size()); });
+    write_all(output, enter);
+    push([output, leave] { write_all(output, leave); });
     output_ = output;
     enter_modes_ = enter;
     leave_modes_ = leave;

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "frame/platform.hpp"
+#include "viewer/platform.hpp"
 
 namespace folivex {
 

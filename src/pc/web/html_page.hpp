@@ -9,7 +9,8 @@
 #include <string>
 #include <string_view>
 
-#include "document/package.hpp"
+#include "document/checked.hpp"
+#include "viewer/document_package.hpp"
 
 namespace folivex {
 

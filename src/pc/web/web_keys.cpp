@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <string>
 
-#include "frame/key_map.hpp"
+#include "viewer/key_map.hpp"
 #include "pc/model/pc_keys.hpp"
 
 namespace folivex {
@@ -129,14 +129,12 @@ std::optional<KeyEvent> web_key(std::string_view code, unsigned bits) {
 }
 
 bool viewer_takes(KeyEvent key) {
-    constexpr std::uint8_t f1 = 0x3B, f10 = 0x44;
-    constexpr std::uint8_t ins = 0x52, del = 0x53;
     constexpr std::uint8_t backspace = 0x08, enter = 0x0D, esc = 0x1B;
     constexpr std::uint8_t first_typed = 0x1C, last_typed = 0x7F;
-    std::uint8_t scan = key.scan_code(), character = key.character();
-    if (std::find(command_scan_codes.begin(), command_scan_codes.end(), scan) != command_scan_codes.end())
+    std::uint8_t code = key.scan_code(), character = key.character();
+    if (std::find(command_scan_codes.begin(), command_scan_codes.end(), code) != command_scan_codes.end())
         return true;
-    if ((scan >= f1 && scan <= f10) || scan == ins || scan == del) return true;
+    if ((code >= scan::f1 && code <= scan::f10) || code == scan::insert || code == scan::del) return true;
     return character == backspace || character == enter || character == esc ||
            (character >= first_typed && character <= last_typed);
 }

@@ -15,7 +15,7 @@
 #include <string_view>
 #include <vector>
 
-#include "frame/platform.hpp"
+#include "viewer/platform.hpp"
 
 namespace folivex {
 

@@ -33,7 +33,7 @@ picture::TextScreen WebPc::text_screen() const {
     auto cells = machine_.model.screen();
     std::copy(cells.begin(), cells.end(), s.video.begin());
     CursorPosition c = machine_.model.cursor();
-    s.cursor = {c.row, c.column, c.row < picture::text_rows && c.column < picture::text_columns};
+    s.cursor = {c.row, c.column, c.row < screen_rows && c.column < screen_columns};
     s.mode = machine_.model.video_mode();
     return s;
 }

@@ -80,7 +80,7 @@ private:
     std::deque<KeyEvent> typed_ahead_;  // keys the BIOS buffer has no room for yet
 
     Poll last_poll_ = Poll::other;
-    std::array<std::uint8_t, PcModel::screen_bytes> at_last_poll_{};
+    std::array<std::uint8_t, screen_bytes> at_last_poll_{};
     CursorPosition cursor_at_last_poll_{};
     std::uint32_t last_tick_ = 0;
 

@@ -10,16 +10,14 @@ namespace folivex {
 
 namespace {
 
-using picture::text_columns;
-using picture::text_rows;
 
 bool phase_on(double seconds, double phase) { return static_cast<std::int64_t>(std::floor(seconds / phase)) % 2 == 0; }
 
 double next_phase(double seconds, double phase) { return (std::floor(seconds / phase) + 1) * phase; }
 
 bool cursor_on_screen(const picture::TextScreen& s) {
-    return s.cursor.shown && s.cursor.row >= 0 && s.cursor.row < text_rows && s.cursor.column >= 0 &&
-           s.cursor.column < text_columns;
+    return s.cursor.shown && s.cursor.row >= 0 && s.cursor.row < screen_rows && s.cursor.column >= 0 &&
+           s.cursor.column < screen_columns;
 }
 
 bool blinks(const picture::TextScreen& s, int row, int column) {
@@ -38,9 +36,9 @@ PixelRect WebScreen::update(const picture::TextScreen& screen, double seconds) {
     picture::PictureOptions options;
     options.cursor = false;
 
-    int top = text_rows, bottom = -1, left = text_columns, right = -1;
-    for (int r = 0; r < text_rows; ++r)
-        for (int c = 0; c < text_columns; ++c) {
+    int top = screen_rows, bottom = -1, left = screen_columns, right = -1;
+    for (int r = 0; r < screen_rows; ++r)
+        for (int c = 0; c < screen_columns; ++c) {
             bool redraw = !shown_ || shown_->character(r, c) != screen.character(r, c) ||
                           shown_->attribute(r, c) != screen.attribute(r, c) ||
                           (text_turned && blinks(screen, r, c));

@@ -20,8 +20,8 @@ namespace folivex {
 
 class WebScreen {
 public:
-    static constexpr int width = picture::text_columns * 9;
-    static constexpr int height = picture::text_rows * picture::glyph_height;
+    static constexpr int width = screen_columns * 9;
+    static constexpr int height = screen_rows * picture::glyph_height;
 
     WebScreen();
 

@@ -93,8 +93,13 @@ TEST(VirtualPcVideo, DirectStoresLandInTheModesSegmentOnly) {
     EXPECT_EQ(colour.attribute_at(24, 79), 0x4E);
     EXPECT_EQ(colour.character_at(0, 0), ' ');
     EXPECT_EQ(mono.character_at(0, 1), 'C');
-    // The status register goes in and out of retrace as it is read.
-    EXPECT_NE(colour.read_port(0x3DA) & 1, colour.read_port(0x3DA) & 1);
+    // The status register is out of retrace for two reads and in it for
+    // the third, and only the mode's own port answers.
+    std::string bits;
+    for (int i = 0; i < 6; ++i) bits += static_cast<char>('0' + (colour.read_port(0x3DA) & 1));
+    EXPECT_EQ(bits, "001001");
+    EXPECT_EQ(colour.read_port(0x3BA), 0xFF);
+    EXPECT_EQ(colour.status_reads(), 6u);
 }
 
 KeyScript script(const char* text) { return *parse_key_script(text).value; }

@@ -10,9 +10,8 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 
-#include "frame/platform.hpp"
+#include "viewer/platform.hpp"
 #include "output/run_command.hpp"
 #include "pc/model/dos_files.hpp"
 #include "pc/model/dos_names.hpp"
@@ -20,21 +19,16 @@
 #include "pc/host/host_programs.hpp"
 #include "pc/terminal/terminal_pc.hpp"
 #include "pc/terminal/terminal_model.hpp"
+#include "scratch_folder.hpp"
 
 namespace folivex {
 namespace {
 
 namespace fs = std::filesystem;
 
-struct TempFolder {
-    fs::path path;
-    TempFolder() {
-        static int count = 0;
-        path = fs::temp_directory_path() /
-               ("folivex_host_" + std::to_string(::getpid()) + "_" + std::to_string(++count));
-        fs::create_directories(path);
-    }
-    ~TempFolder() { fs::remove_all(path); }
+// A folder of the test's own that can hold shell scripts.
+struct TempFolder : testing::ScratchFolder {
+    TempFolder() : ScratchFolder("host") {}
 
     // An executable shell script.
     fs::path script(const std::string& name, const std::string& body) const {
@@ -42,12 +36,6 @@ struct TempFolder {
         std::ofstream(p) << "#!/bin/sh\n" << body;
         fs::permissions(p, fs::perms::owner_all);
         return p;
-    }
-    std::string read(const std::string& name) const {
-        std::ifstream in(path / name, std::ios::binary);
-        std::stringstream s;
-        s << in.rdbuf();
-        return s.str();
     }
 };
 

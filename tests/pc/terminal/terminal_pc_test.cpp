@@ -4,18 +4,16 @@
 #include <unistd.h>
 
 #include <cstdio>
-#include <filesystem>
-#include <fstream>
-#include <sstream>
 
 #include "document/carried_document.hpp"
-#include "frame/command_loop.hpp"
+#include "run/power_switch.hpp"
 #include "run/headless_run.hpp"
 #include "pc/terminal/terminal_pc.hpp"
 #include "pc/terminal/terminal_session.hpp"
 #include "pc/cpu/test_programs.hpp"
 #include "pc/terminal/terminal_model.hpp"
 #include "run/terminal_run.hpp"
+#include "scratch_folder.hpp"
 
 namespace folivex {
 namespace {
@@ -27,20 +25,18 @@ using testing::xterm_capabilities;
 struct FakeTerminal {
     int keys[2] = {-1, -1};
     int signals[2] = {-1, -1};
-    std::filesystem::path screen_file;
+    testing::ScratchFolder folder{"terminal_pc"};
+    std::string screen_file = folder.file("screen");
     int screen = -1;
 
     FakeTerminal() {
         EXPECT_EQ(::pipe(keys), 0);
         EXPECT_EQ(::pipe(signals), 0);
-        screen_file = std::filesystem::temp_directory_path() /
-                      ("folivex_terminal_pc_" + std::to_string(::getpid()));
         screen = ::open(screen_file.c_str(), O_RDWR | O_CREAT | O_TRUNC, 0600);
     }
     ~FakeTerminal() {
         for (int fd : {keys[0], keys[1], signals[0], signals[1], screen})
             if (fd >= 0) ::close(fd);
-        std::filesystem::remove(screen_file);
     }
     TerminalConnection connection() const { return {keys[0], screen, signals[0]}; }
     void type(const std::string& bytes) {
@@ -51,12 +47,7 @@ struct FakeTerminal {
         keys[1] = -1;
     }
     void signal(char byte) { ASSERT_EQ(::write(signals[1], &byte, 1), 1); }
-    std::string sent() const {
-        std::ifstream in(screen_file, std::ios::binary);
-        std::stringstream s;
-        s << in.rdbuf();
-        return s.str();
-    }
+    std::string sent() const { return testing::read_file(screen_file); }
 };
 
 struct TerminalRun {
@@ -70,11 +61,7 @@ TerminalRun run_on(FakeTerminal& t, std::uint8_t mode = 3,
     run.pc = std::make_unique<TerminalPc>(t.connection(), mode, xterm_capabilities(colours),
                                           TerminalSize{25, 80});
     Viewer viewer(*run.pc, carried_package());
-    try {
-        start_viewer(viewer);
-    } catch (const MachineStopped&) {
-        run.stopped = true;
-    }
+    run.stopped = run_viewer(viewer) != PowerEnd::program_ended;
     run.pc->finish();
     return run;
 }

@@ -9,12 +9,12 @@
 #include <cmath>
 
 #include "document/text_import.hpp"
-#include "frame/command_loop.hpp"
 #include "pc/model/bios_clock.hpp"
 #include "pc/model/pc_keys.hpp"
 #include "pc/web/web_pc.hpp"
 #include "picture/cell_look.hpp"
 #include "play.hpp"
+#include "run/power_switch.hpp"
 
 namespace folivex {
 namespace {
@@ -96,10 +96,7 @@ struct WebRun {
 
     WebRun(const DocumentPackage& package, std::vector<TypedAt> script) : page(std::move(script)) {
         Viewer viewer(pc, package);
-        try {
-            start_viewer(viewer);
-        } catch (const MachineStopped&) {
-        }
+        run_viewer(viewer);
     }
     std::string row(int r) const {
         std::string s;

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "document/package.hpp"
+#include "document/make_package.hpp"
 
 namespace folivex {
 namespace {

@@ -4,13 +4,12 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
-#include <cstring>
-#include <vector>
 
-#include "frame/document_package.hpp"
-#include "frame/platform.hpp"
-#include "frame/view_state.hpp"
+#include "viewer/document_package.hpp"
+#include "viewer/platform.hpp"
+#include "viewer/view_state.hpp"
 
 namespace folivex {
 

@@ -6,10 +6,14 @@
 #include <array>
 #include <cstdint>
 
+#include "viewer/scan_codes.hpp"
+
 namespace folivex {
 
 inline constexpr std::array<std::uint8_t, 15> command_scan_codes = {
-    0x4B, 0x4D, 0x47, 0x4F, 0x01, 0x49, 0x51, 0x50, 0x48, 0x14, 0x21, 0x2E, 0x31, 0x1F, 0x16,
+    scan::left,     scan::right,    scan::home,     scan::end,      scan::esc,
+    scan::page_up,  scan::page_down, scan::down,    scan::up,       scan::letter_t,
+    scan::letter_f, scan::letter_c, scan::letter_n, scan::letter_s, scan::letter_u,
 };
 
 enum CommandIndex : std::uint8_t {

@@ -1,4 +1,6 @@
-#include "document/package.hpp"
+#include "document/make_package.hpp"
+
+#include "viewer/screen_size.hpp"
 
 namespace folivex {
 
@@ -34,12 +36,16 @@ std::optional<std::string> check_fits(std::size_t text_length, std::size_t entri
 
 }  // namespace
 
+std::optional<std::string> check_title_length(std::size_t characters) {
+    if (characters <= screen_columns) return std::nullopt;
+    return "the title has " + std::to_string(characters) + " characters; at most " +
+           std::to_string(screen_columns) + " fit";
+}
+
 Checked<TitleLine> centred_title(std::string_view title) {
-    if (title.size() > 80)
-        return Checked<TitleLine>::failure("the title has " + std::to_string(title.size()) +
-                                           " characters; at most 80 fit");
+    if (auto why = check_title_length(title.size())) return Checked<TitleLine>::failure(*why);
     TitleLine line{};
-    std::size_t front = (80 - title.size()) / 2;
+    std::size_t front = (screen_columns - title.size()) / 2;
     for (std::size_t i = 0; i < title.size(); ++i)
         line[front + i] = static_cast<std::uint8_t>(title[i]);
     return {line, {}};

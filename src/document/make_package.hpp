@@ -2,19 +2,21 @@
 // executable image against the package's invariants.
 #pragma once
 
-#include "frame/document_package.hpp"
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+
+#include "document/checked.hpp"
+#include "viewer/document_package.hpp"
 
 namespace folivex {
 
-// A value, or the one-line reason why there is none.
-template <typename T>
-struct Checked {
-    std::optional<T> value;
-    std::string error;
-
-    static Checked failure(std::string why) { return {std::nullopt, std::move(why)}; }
-    explicit operator bool() const { return value.has_value(); }
-};
+// Nothing when a title of that many characters fits the title row (80 of
+// them do), otherwise the reason.
+std::optional<std::string> check_title_length(std::size_t characters);
 
 // The title centred among zero bytes: (80 - L) / 2 of them in front.
 Checked<TitleLine> centred_title(std::string_view title);

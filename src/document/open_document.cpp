@@ -1,11 +1,13 @@
-#include "document/document_file.hpp"
+#include "document/open_document.hpp"
 
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 
 #include "document/image.hpp"
+#include "document/make_package.hpp"
 #include "document/text_import.hpp"
+#include "viewer/screen_size.hpp"
 
 namespace folivex {
 
@@ -22,8 +24,8 @@ std::string title_from_name(const std::string& path) {
     if (auto imported = import_title(name)) return *imported.value;
     std::string title;
     for (unsigned char c : name)
-        if (c < 0x80 && title.size() < 80) title += static_cast<char>(c);
-        else if ((c & 0xC0) != 0x80 && title.size() < 80) title += '?';
+        if (c < 0x80 && title.size() < screen_columns) title += static_cast<char>(c);
+        else if ((c & 0xC0) != 0x80 && title.size() < screen_columns) title += '?';
     return title;
 }
 

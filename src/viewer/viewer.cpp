@@ -1,8 +1,8 @@
-#include "frame/viewer.hpp"
+#include "viewer/viewer.hpp"
 
 #include <algorithm>
 
-#include "frame/system_texts.hpp"
+#include "viewer/system_texts.hpp"
 
 namespace folivex {
 

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "document/image.hpp"
-#include "document/package.hpp"
+#include "document/checked.hpp"
 
 namespace folivex {
 
