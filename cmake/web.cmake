@@ -36,7 +36,8 @@ if(EMSCRIPTEN)
   # Only the viewer's way down to a key read or a clock read can sleep; the
   # services below it, the library and the renderer never do, and leaving
   # them out of Asyncify's rewriting keeps the module a third smaller, as
-  # does the small malloc.
+  # does the small malloc. The stack put aside while the viewer sleeps may
+  # be deep: a pause in a line that an auto-scroll step draws.
   set(never_sleeps
     "std::*" "__cxxabiv1::*" "*printf*" "pop_arg" "out" "pad" "fmt_fp" "operator new*"
     "emmalloc*" "folivex::DosFiles::*" "folivex::ServiceTrace::*"
@@ -45,7 +46,7 @@ if(EMSCRIPTEN)
   list(TRANSFORM never_sleeps APPEND "'")
   list(JOIN never_sleeps "," never_sleeps)
   target_link_options(folivex_page PRIVATE
-    -Oz -sMALLOC=emmalloc -sASYNCIFY "-sASYNCIFY_IMPORTS=['page_wait']" "-sASYNCIFY_REMOVE=[${never_sleeps}]"
+    -Oz -sMALLOC=emmalloc -sASYNCIFY -sASYNCIFY_STACK_SIZE=32768 "-sASYNCIFY_IMPORTS=['page_wait']" "-sASYNCIFY_REMOVE=[${never_sleeps}]"
     -sFILESYSTEM=0 -sSINGLE_FILE -sENVIRONMENT=web)
   set_target_properties(folivex_page PROPERTIES SUFFIX ".js")
   return()

@@ -242,25 +242,51 @@ TEST_F(WebPage, CostsNextToNothingWhileNobodyTypes) {
     EXPECT_LT(busy, 0.2);
 }
 
-// A document of its own: a command line, which the page never runs.
-TEST(WebPageOfAText, RunsNoCommandButShowsTheMessageAndWaits) {
-    ScratchFolder scratch;
-    std::string text = "~/X{DIR}\nsecond line\n";
-    scratch.write_text("commands.txt", text);
-    auto made = testing::run_folivex("html '" + scratch.file("commands.txt") + "' --title Commands -o '" +
-                                     scratch.file("commands.html") + "'");
-    ASSERT_EQ(made.status, 0) << made.err;
-    std::string why;
-    auto browser = Chromium::start(scratch.path, why);
-    ASSERT_NE(browser, nullptr) << why;
-    BrowserPage page(*browser, scratch.path / "commands.html", scratch.path);
-    EXPECT_EQ(page.evaluate("document.title"), "Commands");
+// Documents of their own, each on a page made from its text.
+class WebPageOfAText : public ::testing::Test {
+protected:
+    void open(const std::string& text) {
+        scratch_.write_text("document.txt", text);
+        auto made = testing::run_folivex("html '" + scratch_.file("document.txt") + "' --title Document -o '" +
+                                         scratch_.file("document.html") + "'");
+        ASSERT_EQ(made.status, 0) << made.err;
+        std::string why;
+        browser_ = Chromium::start(scratch_.path, why);
+        ASSERT_NE(browser_, nullptr) << why;
+        page_ = std::make_unique<BrowserPage>(*browser_, scratch_.path / "document.html", scratch_.path);
+    }
+    void expect_as_played(const std::string& text, const std::string& play_keys) {
+        Json video = page_->evaluate("folivexPage.video()");
+        auto play = testing::play(testing::doc(text, "Document"), play_keys);
+        Shown expected = played(play), seen{video.get<std::vector<std::uint8_t>>(), 0, 0};
+        EXPECT_EQ(seen.video, expected.video) << first_difference(seen, expected);
+    }
 
-    Json video = page.evaluate("folivexPage.video()");
-    auto play = testing::play(testing::doc(text, "Commands"), "");
-    Shown expected = played(play), seen{video.get<std::vector<std::uint8_t>>(), 0, 0};
-    EXPECT_EQ(seen.video, expected.video) << first_difference(seen, expected);
-    EXPECT_TRUE(play.run.pc->runs().size() == 1);  // play's machine has an interpreter; the page's has none
+    ScratchFolder scratch_;
+    std::unique_ptr<Chromium> browser_;
+    std::unique_ptr<BrowserPage> page_;
+};
+
+TEST_F(WebPageOfAText, RunsNoCommandButShowsTheMessageAndWaits) {
+    std::string text = "~/X{DIR}\nsecond line\n";
+    open(text);
+    EXPECT_EQ(page_->evaluate("document.title"), "Document");
+    expect_as_played(text, "");
+    // play's machine has an interpreter and lists the run; the page's has none.
+    EXPECT_EQ(testing::play(testing::doc(text, "Document"), "").run.pc->runs().size(), 1u);
+}
+
+TEST_F(WebPageOfAText, SleepsInAPauseThatAnAutoScrollStepDraws) {
+    // Auto-scroll from the first line; the pause comes into view on the
+    // fourth step and waits for a key deep inside the step's drawing.
+    std::string text = "~/S start\n";
+    for (int i = 1; i <= 40; ++i) text += (i == 26 ? "~/W pause " : "line ") + std::to_string(i) + "\n";
+    open(text);
+    ASSERT_TRUE(page_->wait_until("folivexPage.idle()", 20s));
+    expect_as_played(text, "wait:100");
+    page_->type("Esc");
+    ASSERT_TRUE(page_->wait_until("folivexPage.ended", 5s));
+    expect_as_played(text, "wait:100 Esc");
 }
 
 }  // namespace

@@ -46,9 +46,12 @@ public:
     // midnight: where the BIOS tick count starts.
     virtual std::uint64_t time_of_day_at_start() = 0;
 
+    // What the program waits for while the page sleeps: a key (the page's
+    // test hook calls that idle), or the next tick of the clock.
+    enum class Waiting { key, tick };
     // Sleeps, at no cost, until a key is typed or the clock reaches
     // `until` (nothing: until a key). Returns at once when a key waits.
-    virtual void wait(std::optional<Milliseconds> until) = 0;
+    virtual void wait(std::optional<Milliseconds> until, Waiting) = 0;
     // The BIOS words of the keys typed since the last call, in order.
     virtual std::vector<KeyEvent> typed_keys() = 0;
 

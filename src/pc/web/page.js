@@ -48,6 +48,8 @@ var Module = (function () {
     const word = words && !ended ? words[modifiers(event)] : 0;
     if (!word) return;  // the browser keeps it
     event.preventDefault();
+    // A held key repeats only as fast as the viewer takes it.
+    if (event.repeat && typed.length > 0) return;
     typed.push(word);
     wake();
   });
@@ -81,7 +83,7 @@ var Module = (function () {
   const hook = { memory: null, base: 0, waiting: false, ended: false, printed: [], downloads: [] };
   hook.video = () => Array.from(hook.memory.subarray(hook.base + 0xB8000, hook.base + 0xB8000 + 4000));
   hook.cursor = () => ({ row: hook.memory[hook.base + 0x451], column: hook.memory[hook.base + 0x450] });
-  // Waiting for a key with every key typed taken: the BIOS keyboard buffer empty.
+  // Asleep until a key, with every key typed taken: the BIOS keyboard buffer empty.
   hook.idle = () => hook.waiting && typed.length === 0 &&
     hook.memory[hook.base + 0x41A] === hook.memory[hook.base + 0x41C];
   window.folivexPage = hook;
@@ -107,10 +109,10 @@ var Module = (function () {
       keyLine.textContent = why ? "This page cannot show its document: " + why
                                 : "The document has ended. Reload the page to read it again.";
     },
-    wait(until, resume) {
+    wait(until, forKey, resume) {
       if (typed.length > 0) return resume();
       wakeUp = () => { hook.waiting = false; resume(); };
-      hook.waiting = true;
+      hook.waiting = forKey;
       // A timer may fire a little early; a millisecond more keeps it from
       // waking the viewer before its moment.
       if (until >= 0) timer = setTimeout(wake, Math.max(0, Math.ceil(until - performance.now()) + 1));

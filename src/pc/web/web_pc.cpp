@@ -79,7 +79,7 @@ void WebPc::take_input() {
     while (!typed_ahead_.empty() && machine_.keyboard.type_key(typed_ahead_.front())) typed_ahead_.pop_front();
 }
 
-void WebPc::wait(std::optional<Microseconds> until) {
+void WebPc::wait(std::optional<Microseconds> until, Browser::Waiting what) {
     flush();
     std::optional<Browser::Milliseconds> deadline;
     if (until) deadline = static_cast<double>(*until) / 1000;
@@ -87,7 +87,7 @@ void WebPc::wait(std::optional<Microseconds> until) {
         double ms = *blink * 1000;
         if (!deadline || ms < *deadline) deadline = ms;
     }
-    browser_.wait(deadline);
+    browser_.wait(deadline, what);
     take_input();
 }
 
@@ -106,7 +106,7 @@ void WebPc::note(Poll p) {
 
 void WebPc::before_read(KeyboardService& keyboard) {
     take_input();
-    while (keyboard.empty()) wait(std::nullopt);
+    while (keyboard.empty()) wait(std::nullopt, Browser::Waiting::key);
     note(Poll::other);
 }
 
@@ -114,7 +114,7 @@ void WebPc::before_poll(KeyboardService& keyboard) {
     take_input();
     if (keyboard.empty()) {
         if (repeats(Poll::no_key))
-            while (keyboard.empty()) wait(std::nullopt);
+            while (keyboard.empty()) wait(std::nullopt, Browser::Waiting::key);
         else
             flush();
     }
@@ -128,7 +128,7 @@ std::uint32_t WebPc::read_ticks() {
     std::uint32_t ticks = clock_.ticks_at(t);
     if (repeats(Poll::tick) && ticks == last_tick_) {
         Microseconds next = clock_.next_tick_after(t);
-        while ((t = now()) < next) wait(next);
+        while ((t = now()) < next) wait(next, Browser::Waiting::tick);
         ticks = clock_.ticks_at(t);
     }
     note(Poll::tick);

@@ -69,7 +69,7 @@ private:
     void take_input();
     // Shows the changes, then sleeps until `until` (nothing: without end),
     // the next blink, or a key.
-    void wait(std::optional<Microseconds> until);
+    void wait(std::optional<Microseconds> until, Browser::Waiting);
     void flush();
 
     Browser& browser_;

@@ -43,8 +43,9 @@ public:
     // Time passes only here: to the deadline, or to the next keys. With no
     // keys left, time runs on to a second after the last one, and then the
     // page is closed.
-    void wait(std::optional<Milliseconds> until) override {
+    void wait(std::optional<Milliseconds> until, Waiting what) override {
         waits.push_back(until);
+        waiting_for.push_back(what);
         if (!pending_.empty()) return;
         if (next_ == script_.size()) {
             double closed = script_.empty() ? 0 : script_.back().at + 1000;
@@ -76,6 +77,7 @@ public:
 
     double clock = 0;
     std::vector<std::optional<Milliseconds>> waits;
+    std::vector<Waiting> waiting_for;
     std::vector<PixelRect> shown;
     std::vector<std::uint8_t> picture;
     std::vector<std::optional<CursorMark>> cursors;
@@ -117,6 +119,7 @@ TEST(WebPc, SleepsUntilAKeyWhileTheViewerWaits) {
     // but the keys (the cursor blinks in the page by itself).
     ASSERT_EQ(run.page.waits.size(), 3u);
     for (auto w : run.page.waits) EXPECT_FALSE(w.has_value());
+    for (auto what : run.page.waiting_for) EXPECT_EQ(what, Browser::Waiting::key);
     EXPECT_EQ(run.row(1), "line 47");
     // The first picture is the whole screen, the pages after it only the
     // rows that changed.
@@ -172,6 +175,7 @@ TEST(WebPc, AutoScrollStepsOnThePagesClockAndSleepsToEachTick) {
     EXPECT_GE(static_cast<int>(run.page.waits.size()), ticks_running);
     for (std::size_t i = 1; i < run.page.waits.size(); ++i)
         if (auto w = run.page.waits[i]) {
+            EXPECT_EQ(run.page.waiting_for[i], Browser::Waiting::tick);
             auto at = static_cast<std::uint64_t>(std::llround(*w * 1000));
             EXPECT_EQ(clock.next_tick_after(at - 1), at) << "a wait that ends at no tick: " << *w;
         }

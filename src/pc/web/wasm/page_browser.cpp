@@ -13,8 +13,8 @@ EM_JS(double, page_now, (), { return performance.now(); });
 EM_JS(double, page_time_of_day, (), { return Module.page.timeOfDayAtStart(); });
 // The one function that sleeps: the viewer's stack is put aside until the
 // page wakes it.
-EM_JS(void, page_wait, (double until), {
-    Asyncify.handleSleep(function(wakeUp) { Module.page.wait(until, wakeUp); });
+EM_JS(void, page_wait, (double until, int for_key), {
+    Asyncify.handleSleep(function(wakeUp) { Module.page.wait(until, for_key, wakeUp); });
 });
 EM_JS(int, page_take_keys, (std::uint16_t* into, int room), {
     return Module.page.takeKeys(HEAPU16, into >> 1, room);
@@ -37,7 +37,9 @@ std::uint64_t PageBrowser::time_of_day_at_start() {
     return static_cast<std::uint64_t>(page_time_of_day() * 1000);
 }
 
-void PageBrowser::wait(std::optional<Milliseconds> until) { page_wait(until ? *until : -1); }
+void PageBrowser::wait(std::optional<Milliseconds> until, Waiting what) {
+    page_wait(until ? *until : -1, what == Waiting::key);
+}
 
 std::vector<KeyEvent> PageBrowser::typed_keys() {
     std::vector<KeyEvent> keys;

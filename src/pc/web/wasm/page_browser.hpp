@@ -11,7 +11,7 @@ class PageBrowser : public Browser {
 public:
     Milliseconds now() override;
     std::uint64_t time_of_day_at_start() override;
-    void wait(std::optional<Milliseconds> until) override;
+    void wait(std::optional<Milliseconds> until, Waiting) override;
     std::vector<KeyEvent> typed_keys() override;
     void show(const std::uint8_t* rgba, PixelRect) override;
     void show_cursor(std::optional<CursorMark>) override;
