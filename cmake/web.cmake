@@ -19,9 +19,9 @@
 
 if(EMSCRIPTEN)
   set(src ${CMAKE_SOURCE_DIR}/src)
-  file(GLOB viewer_sources ${src}/viewer/*.cpp ${src}/frame/*.cpp ${src}/screen/*.cpp
+  file(GLOB viewer_sources CONFIGURE_DEPENDS ${src}/viewer/*.cpp ${src}/frame/*.cpp ${src}/screen/*.cpp
        ${src}/render/*.cpp ${src}/navigate/*.cpp ${src}/prompts/*.cpp ${src}/output/*.cpp)
-  file(GLOB model_sources ${src}/pc/model/*.cpp)
+  file(GLOB model_sources CONFIGURE_DEPENDS ${src}/pc/model/*.cpp)
   add_executable(folivex_page
     ${viewer_sources} ${model_sources}
     ${src}/posix/write_all.cpp

@@ -199,17 +199,10 @@ void TerminalPc::wait(std::optional<Microseconds> until) {
     take_input(timeout_ms);
 }
 
-bool TerminalPc::repeats(Poll p) const { return last_poll_ == p && picture() == at_last_poll_; }
-
-void TerminalPc::note(Poll p) {
-    last_poll_ = p;
-    at_last_poll_ = picture();
-}
-
 void TerminalPc::before_read(KeyboardService& keyboard) {
     take_input(0);
     while (keyboard.empty()) wait(std::nullopt);
-    note(Poll::other);
+    polls_.key_read();
 }
 
 void TerminalPc::after_read(KeyboardService&) {
@@ -224,12 +217,12 @@ void TerminalPc::before_poll(KeyboardService& keyboard) {
     // key was typed before the question.
     while (keyboard.empty() && decoder_.deadline()) wait(*decoder_.deadline() * 1000);
     if (keyboard.empty()) {
-        if (repeats(Poll::no_key))
+        if (polls_.polls_again())
             while (keyboard.empty()) wait(std::nullopt);
         else
             flush();
     }
-    note(keyboard.empty() ? Poll::no_key : Poll::other);
+    polls_.polled(!keyboard.empty());
 }
 
 std::uint32_t TerminalPc::read_ticks() {
@@ -238,13 +231,12 @@ std::uint32_t TerminalPc::read_ticks() {
     flush();
     Microseconds t = now();
     std::uint32_t ticks = clock_.ticks_at(t);
-    if (repeats(Poll::tick) && ticks == last_tick_) {
+    if (polls_.reads_again(ticks)) {
         Microseconds next = clock_.next_tick_after(t);
         while ((t = now()) < next) wait(next);
         ticks = clock_.ticks_at(t);
     }
-    note(Poll::tick);
-    last_tick_ = ticks;
+    polls_.clock_read(ticks);
     return ticks;
 }
 

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstring>
 
 #include "document/text_import.hpp"
 
@@ -91,34 +90,21 @@ void WebPc::wait(std::optional<Microseconds> until, Browser::Waiting what) {
     take_input();
 }
 
-bool WebPc::repeats(Poll p) const {
-    if (last_poll_ != p || !(machine_.model.cursor() == cursor_at_last_poll_)) return false;
-    auto cells = machine_.model.screen();
-    return std::equal(cells.begin(), cells.end(), at_last_poll_.begin());
-}
-
-void WebPc::note(Poll p) {
-    last_poll_ = p;
-    auto cells = machine_.model.screen();
-    std::copy(cells.begin(), cells.end(), at_last_poll_.begin());
-    cursor_at_last_poll_ = machine_.model.cursor();
-}
-
 void WebPc::before_read(KeyboardService& keyboard) {
     take_input();
     while (keyboard.empty()) wait(std::nullopt, Browser::Waiting::key);
-    note(Poll::other);
+    polls_.key_read();
 }
 
 void WebPc::before_poll(KeyboardService& keyboard) {
     take_input();
     if (keyboard.empty()) {
-        if (repeats(Poll::no_key))
+        if (polls_.polls_again())
             while (keyboard.empty()) wait(std::nullopt, Browser::Waiting::key);
         else
             flush();
     }
-    note(keyboard.empty() ? Poll::no_key : Poll::other);
+    polls_.polled(!keyboard.empty());
 }
 
 std::uint32_t WebPc::read_ticks() {
@@ -126,13 +112,12 @@ std::uint32_t WebPc::read_ticks() {
     flush();
     Microseconds t = now();
     std::uint32_t ticks = clock_.ticks_at(t);
-    if (repeats(Poll::tick) && ticks == last_tick_) {
+    if (polls_.reads_again(ticks)) {
         Microseconds next = clock_.next_tick_after(t);
         while ((t = now()) < next) wait(next, Browser::Waiting::tick);
         ticks = clock_.ticks_at(t);
     }
-    note(Poll::tick);
-    last_tick_ = ticks;
+    polls_.clock_read(ticks);
     return ticks;
 }
 

@@ -24,6 +24,7 @@
 #include "pc/model/bios_clock.hpp"
 #include "pc/model/machine.hpp"
 #include "pc/model/machine_platform.hpp"
+#include "pc/model/poll_watch.hpp"
 #include "pc/web/browser.hpp"
 #include "pc/web/web_screen.hpp"
 #include "picture/text_screen.hpp"
@@ -50,9 +51,6 @@ public:
 private:
     using Microseconds = BiosClock::Microseconds;
 
-    // The last keyboard or clock call, for telling a polling loop.
-    enum class Poll { other, no_key, tick };
-
     // KeySource, TickSource, PrinterPort, DownloadPort, ProgramRunner.
     void before_read(KeyboardService&) override;
     void before_poll(KeyboardService&) override;
@@ -63,8 +61,6 @@ private:
     bool run(const std::string&, std::span<const std::uint8_t>) override { return false; }
 
     Microseconds now() const;
-    bool repeats(Poll) const;
-    void note(Poll);
     // Takes the keys typed on the page into the BIOS buffer while it has room.
     void take_input();
     // Shows the changes, then sleeps until `until` (nothing: without end),
@@ -79,12 +75,8 @@ private:
     int bells_heard_ = 0;
     std::deque<KeyEvent> typed_ahead_;  // keys the BIOS buffer has no room for yet
 
-    Poll last_poll_ = Poll::other;
-    std::array<std::uint8_t, screen_bytes> at_last_poll_{};
-    CursorPosition cursor_at_last_poll_{};
-    std::uint32_t last_tick_ = 0;
-
     Machine machine_;
+    PollWatch polls_{machine_.model};
 };
 
 }  // namespace folivex
