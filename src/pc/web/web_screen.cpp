@@ -4,14 +4,16 @@
 #include <cmath>
 
 #include "picture/cell_look.hpp"
-#include "picture/vga_font.hpp"
 
 namespace folivex {
 
 namespace {
 
-
-bool phase_on(double seconds, double phase) { return static_cast<std::int64_t>(std::floor(seconds / phase)) % 2 == 0; }
+// The card's blink as a clock: phases of equal length from the start, the
+// even ones showing blinking text.
+bool phase_on(double seconds, double phase) {
+    return static_cast<std::int64_t>(std::floor(seconds / phase)) % 2 == 0;
+}
 
 double next_phase(double seconds, double phase) { return (std::floor(seconds / phase) + 1) * phase; }
 
