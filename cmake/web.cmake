@@ -2,16 +2,18 @@
 #
 # - The page's WebAssembly module: the C++ viewer, the PC model, the web back
 #   end (src/pc/web) and the picture library's cell renderer, compiled with
-#   Emscripten into one script that carries the module inline. It is a
-#   CMake project of its own, configured with emcmake in build/web and built
-#   as an ExternalProject of the main build, since one CMake build cannot use
-#   two compilers for C++. When the main list finds itself configured by
+#   Emscripten into the module and its loader script. It is a CMake project
+#   of its own, configured with emcmake in build/web and built as an
+#   ExternalProject of the main build, since one CMake build cannot use two
+#   compilers for C++. When the main list finds itself configured by
 #   Emscripten, it includes this file and stops after it.
 # - In the main build: the web back end as a library (folivex_web, for the
 #   page writer and the tests), and the files a page is made of (its HTML,
-#   its script and the module's script) compiled into folivex as bytes, so
-#   that `folivex html` writes a whole page by itself. Without Emscripten the
-#   module's script is missing and `folivex html` says how to get it.
+#   its script, the loader script and the module, compressed with gzip)
+#   compiled into folivex as bytes, so that `folivex html` writes a whole
+#   page by itself. The page unpacks the module with the browser's own
+#   DecompressionStream, which halves the page. Without Emscripten the
+#   module is missing and `folivex html` says how to get it.
 #
 # Emscripten's JavaScript optimizer needs the acorn module of node; Debian's
 # node-acorn puts it where the system's node finds it, but not a node of
@@ -47,7 +49,7 @@ if(EMSCRIPTEN)
   list(JOIN never_sleeps "," never_sleeps)
   target_link_options(folivex_page PRIVATE
     -Oz -sMALLOC=emmalloc -sASYNCIFY -sASYNCIFY_STACK_SIZE=32768 "-sASYNCIFY_IMPORTS=['page_wait']" "-sASYNCIFY_REMOVE=[${never_sleeps}]"
-    -sFILESYSTEM=0 -sSINGLE_FILE -sENVIRONMENT=web)
+    -sFILESYSTEM=0 -sENVIRONMENT=web)
   set_target_properties(folivex_page PROPERTIES SUFFIX ".js")
   return()
 endif()
@@ -56,7 +58,7 @@ folivex_layer(folivex_web FOLDERS pc/web DEPENDS folivex_pc folivex_picture)
 target_link_libraries(folivex PRIVATE folivex_web)
 
 option(FOLIVEX_WEB "Build the viewer for web pages (folivex html) when Emscripten is found" ON)
-set(web_page_js "")
+set(web_page_module "")
 if(FOLIVEX_WEB)
   find_program(FOLIVEX_EMCMAKE emcmake)
   find_path(FOLIVEX_NODE_MODULES acorn/package.json
@@ -70,6 +72,8 @@ if(FOLIVEX_WEB)
     include(ExternalProject)
     set(web_build ${CMAKE_BINARY_DIR}/web)
     set(web_page_js ${web_build}/folivex_page.js)
+    set(web_page_wasm ${web_build}/folivex_page.wasm)
+    set(web_page_module ${web_page_js} ${CMAKE_BINARY_DIR}/generated/folivex_page.wasm.gz)
     set(emscripten_env ${CMAKE_COMMAND} -E env NODE_PATH=${FOLIVEX_NODE_MODULES})
     ExternalProject_Add(folivex_page_build
       SOURCE_DIR ${CMAKE_SOURCE_DIR}
@@ -80,16 +84,24 @@ if(FOLIVEX_WEB)
       BUILD_COMMAND ${emscripten_env} ${CMAKE_COMMAND} --build ${web_build} --parallel 4
       INSTALL_COMMAND ""
       BUILD_ALWAYS ON
-      BUILD_BYPRODUCTS ${web_page_js})
+      BUILD_BYPRODUCTS ${web_page_js} ${web_page_wasm})
     # The font's glyphs are generated for the picture library.
     add_dependencies(folivex_page_build folivex_picture)
+    find_program(GZIP_EXECUTABLE gzip REQUIRED)
+    add_custom_command(
+      OUTPUT ${CMAKE_BINARY_DIR}/generated/folivex_page.wasm.gz
+      COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_BINARY_DIR}/generated
+      COMMAND sh -c "${GZIP_EXECUTABLE} -9 -n -c '${web_page_wasm}' > '${CMAKE_BINARY_DIR}/generated/folivex_page.wasm.gz'"
+      DEPENDS ${web_page_wasm} folivex_page_build
+      COMMENT "Compressing the page's module"
+      VERBATIM)
   endif()
 endif()
 
 # The page's files as bytes behind web_page_file("page.html"), "page.js" and,
-# when the module was built, "folivex_page.js".
+# when the module was built, "folivex_page.js" and "folivex_page.wasm.gz".
 set(web_page_files ${CMAKE_SOURCE_DIR}/src/pc/web/page.html ${CMAKE_SOURCE_DIR}/src/pc/web/page.js
-    ${web_page_js})
+    ${web_page_module})
 set(web_page_cpp ${CMAKE_BINARY_DIR}/generated/web_page_files.cpp)
 string(REPLACE ";" "|" web_page_inputs "${web_page_files}")
 add_custom_command(

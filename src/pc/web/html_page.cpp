@@ -33,7 +33,7 @@ std::string html_escaped(std::string_view text) {
 
 PageParts built_page_parts() {
     return {text_of(web_page_file("page.html")), text_of(web_page_file("page.js")),
-            text_of(web_page_file("folivex_page.js"))};
+            text_of(web_page_file("folivex_page.js")), web_page_file("folivex_page.wasm.gz")};
 }
 
 std::string base64(std::span<const std::uint8_t> bytes) {
@@ -64,7 +64,7 @@ std::string title_of(const DocumentPackage& package) {
 Checked<std::string> html_page(const PageParts& parts, std::span<const std::uint8_t> executable,
                                std::string_view title) {
     using Result = Checked<std::string>;
-    if (parts.viewer_script.empty())
+    if (parts.viewer_script.empty() || parts.viewer_module.empty())
         return Result::failure(
             "this folivex was built without Emscripten, which compiles the viewer for web pages: "
             "run ./setup (it installs emscripten and node-acorn), then build folivex again");
@@ -72,9 +72,10 @@ Checked<std::string> html_page(const PageParts& parts, std::span<const std::uint
     for (std::string_view script : {parts.page_script, parts.viewer_script})
         if (script.find("</script") != std::string_view::npos)
             return Result::failure("a script of the page holds </script");
-    const std::array<std::pair<std::string_view, std::string>, 4> fills = {{
+    const std::array<std::pair<std::string_view, std::string>, 5> fills = {{
         {"@TITLE@", html_escaped(title)},
         {"@DOCUMENT@", base64(executable)},
+        {"@VIEWER_MODULE@", base64(parts.viewer_module)},
         {"@PAGE_SCRIPT@", std::string(parts.page_script)},
         {"@VIEWER_SCRIPT@", std::string(parts.viewer_script)},
     }};

@@ -1,7 +1,8 @@
 // The web page of a document: one HTML file that shows the document as the
 // PC did, in any modern browser and offline. It carries everything: the
-// page's script, the viewer as a WebAssembly module inside its loader
-// script, and the document executable itself (base64); it loads nothing.
+// page's script, the viewer's loader script and its WebAssembly module
+// (compressed, base64), and the document executable itself (base64); it
+// loads nothing.
 #pragma once
 
 #include <cstdint>
@@ -15,9 +16,12 @@
 namespace folivex {
 
 struct PageParts {
-    std::string_view html;          // the page, with @TITLE@, @DOCUMENT@, @PAGE_SCRIPT@, @VIEWER_SCRIPT@
-    std::string_view page_script;   // page.js
-    std::string_view viewer_script; // the module's loader with the module inline; empty when not built
+    // The page, with @TITLE@, @DOCUMENT@, @PAGE_SCRIPT@, @VIEWER_SCRIPT@ and
+    // @VIEWER_MODULE@ to fill.
+    std::string_view html;
+    std::string_view page_script;                 // page.js
+    std::string_view viewer_script;               // the module's loader; empty when not built
+    std::span<const std::uint8_t> viewer_module;  // the module, gzip-compressed
 };
 
 // The parts this folivex was built with.

@@ -88,13 +88,30 @@ var Module = (function () {
     hook.memory[hook.base + 0x41A] === hook.memory[hook.base + 0x41C];
   window.folivexPage = hook;
 
+  // The bytes of a base64 element of the page.
+  function bytesOf(id) {
+    const text = atob(document.getElementById(id).textContent.trim());
+    const bytes = new Uint8Array(text.length);
+    for (let i = 0; i < text.length; ++i) bytes[i] = text.charCodeAt(i);
+    return bytes;
+  }
+
+  // The viewer's module is carried compressed; the browser unpacks it.
+  function instantiateWasm(imports, done) {
+    if (typeof DecompressionStream === "undefined") {
+      keyLine.textContent = "This browser is too old for this page: it cannot unpack the viewer.";
+      return {};
+    }
+    const unpacked = new Blob([bytesOf("viewer-module")]).stream().pipeThrough(new DecompressionStream("gzip"));
+    new Response(unpacked).arrayBuffer()
+      .then((module) => WebAssembly.instantiate(module, imports))
+      .then((made) => done(made.instance, made.module))
+      .catch((error) => { keyLine.textContent = "The viewer could not start: " + error; });
+    return {};
+  }
+
   const page = {
-    documentBytes() {
-      const text = atob(document.getElementById("document").textContent.trim());
-      const bytes = new Uint8Array(text.length);
-      for (let i = 0; i < text.length; ++i) bytes[i] = text.charCodeAt(i);
-      return bytes;
-    },
+    documentBytes() { return bytesOf("document"); },
     timeOfDayAtStart() { return timeOfDay; },
     addKey(code, words) { keyTable.set(code, words); },
     started(memory, base) {
@@ -151,5 +168,5 @@ var Module = (function () {
     },
     bell: beep,
   };
-  return { page: page };
+  return { page: page, instantiateWasm: instantiateWasm };
 })();

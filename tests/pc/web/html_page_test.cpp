@@ -11,20 +11,24 @@ namespace {
 std::vector<std::uint8_t> bytes(std::string_view s) { return {s.begin(), s.end()}; }
 
 TEST(HtmlPage, FillsEachMarkOnceAndEscapesTheTitle) {
-    PageParts parts{"<title>@TITLE@</title><d>@DOCUMENT@</d><s>@PAGE_SCRIPT@</s><v>@VIEWER_SCRIPT@</v>",
-                    "page(\"@TITLE@\")", "viewer()"};
+    const std::vector<std::uint8_t> module = bytes("wasm");
+    PageParts parts{"<title>@TITLE@</title><d>@DOCUMENT@</d><s>@PAGE_SCRIPT@</s><v>@VIEWER_SCRIPT@</v>"
+                    "<m>@VIEWER_MODULE@</m>",
+                    "page(\"@TITLE@\")", "viewer()", module};
     auto page = html_page(parts, bytes("MZ\x01"), "Tips & <Tricks> \"1\"");
     ASSERT_TRUE(page) << page.error;
     EXPECT_EQ(*page.value, "<title>Tips &amp; &lt;Tricks&gt; &quot;1&quot;</title><d>TVoB</d>"
-                           "<s>page(\"@TITLE@\")</s><v>viewer()</v>");
+                           "<s>page(\"@TITLE@\")</s><v>viewer()</v><m>d2FzbQ==</m>");
 }
 
 TEST(HtmlPage, IsRefusedWithoutTheViewersModuleOrWithAScriptThatEndsItsTag) {
-    auto without = html_page({"@VIEWER_SCRIPT@", "", ""}, bytes("MZ"), "t");
+    const std::vector<std::uint8_t> module = bytes("wasm");
+    auto without = html_page({"@VIEWER_SCRIPT@", "", "", {}}, bytes("MZ"), "t");
     ASSERT_FALSE(without);
     EXPECT_NE(without.error.find("built without Emscripten"), std::string::npos);
     EXPECT_NE(without.error.find("./setup"), std::string::npos);
-    EXPECT_FALSE(html_page({"@VIEWER_SCRIPT@", "", "a = '</script>'"}, bytes("MZ"), "t"));
+    EXPECT_FALSE(html_page({"@VIEWER_SCRIPT@", "", "viewer()", {}}, bytes("MZ"), "t"));
+    EXPECT_FALSE(html_page({"@VIEWER_SCRIPT@", "", "a = '</script>'", module}, bytes("MZ"), "t"));
 }
 
 TEST(HtmlPage, Base64) {
