@@ -9,14 +9,16 @@ var Module = (function () {
   const canvas = document.getElementById("screen");
   const context = canvas.getContext("2d");
   const keyLine = document.getElementById("keys");
-  let picture = null;           // the viewer's picture, seen where it lies in the module's memory
+  let picture = null;          // the viewer's picture, seen where it lies in the module's memory
   const keyTable = new Map();  // code -> the BIOS word for each set of modifiers (0: the browser's)
   const typed = [];            // BIOS words the viewer has not taken yet
   let wakeUp = null, timer = null, ended = false, audio = null;
+  // The local time of day, in milliseconds, when performance.now() read 0:
+  // where the BIOS tick count starts.
   const timeOfDay = (() => {
     const d = new Date();
-    return ((d.getHours() * 60 + d.getMinutes()) * 60 + d.getSeconds()) * 1000 + d.getMilliseconds() -
-      performance.now();
+    return Math.max(0, ((d.getHours() * 60 + d.getMinutes()) * 60 + d.getSeconds()) * 1000 +
+      d.getMilliseconds() - performance.now());
   })();
 
   // The largest whole number of device pixels per screen pixel that fits
