@@ -18,6 +18,7 @@
 #   folivex_terminal  pc/terminal
 #   folivex_cpu       pc/cpu (the 8086 engine)
 #   folivex_run       run (the runner above the back ends, pictures of a run)
+#   folivex_web       pc/web (the web back end and the page writer; cmake/web.cmake)
 #   folivex           cli (the command)
 
 # folivex_layer(NAME FOLDERS folder... [DEPENDS target...])

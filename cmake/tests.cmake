@@ -16,7 +16,7 @@ file(GLOB cli_tests CONFIGURE_DEPENDS ${tests}/cli/*.cpp)
 list(REMOVE_ITEM cli_tests ${tests}/cli/view_tmux_test.cpp)
 list(APPEND cli_tests ${tests}/document/executable_commands_test.cpp)
 set(unit_tests ${all_tests})
-list(FILTER unit_tests EXCLUDE REGEX "/tests/dos/")
+list(FILTER unit_tests EXCLUDE REGEX "/tests/dos/|/tests/web/")
 list(REMOVE_ITEM unit_tests ${terminal_tests} ${cli_tests})
 
 # The small nasm programs that tests run on the 8086 engine, reached through

@@ -22,6 +22,7 @@ Run define_extract(CLI::App&);
 Run define_info(CLI::App&);
 Run define_play(CLI::App&);
 Run define_shot(CLI::App&);
+Run define_html(CLI::App&);
 
 // Exit status 2 with a one-line message on stderr: "folivex: <message>".
 int fail(const std::string& message);

@@ -82,7 +82,7 @@ Checked<std::vector<std::uint8_t>> DocumentArgument::read() const {
     if (text_only)
         return Result::failure(path + " is a document executable already; folivex extract gives its text");
     for (const char* option : text_options)
-        if (app_ && app_->count(option))
+        if (app_ && app_->count(option) && !(title_for_executable && std::string(option) == "--title"))
             return Result::failure(std::string(option) + " is for a text; " + path +
                                    " is a document executable, which carries its own");
     return bytes;

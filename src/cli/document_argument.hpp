@@ -28,6 +28,9 @@ struct DocumentArgument {
     bool note_acting_markup = false;
     // Whether only a text will do: make refuses a document executable.
     bool text_only = false;
+    // Whether --title names something of the subcommand's own too (html's
+    // page), so that it is taken with a document executable as well.
+    bool title_for_executable = false;
 
     // Adds the document's argument (named `what`) and its options to a
     // subcommand's command line; --engine too when `with_engine`. The object

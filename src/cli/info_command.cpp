@@ -10,25 +10,11 @@
 #include "document/open_document.hpp"
 #include "document/code_page_437.hpp"
 #include "document/image_layout.hpp"
+#include "document/make_package.hpp"
 
 namespace folivex::cli {
 
 namespace {
-
-std::string glyphs(std::string_view bytes) {
-    std::string out;
-    for (unsigned char b : bytes) out += glyph_utf8(b);
-    return out;
-}
-
-// The title row's text: the shown 80 bytes without the zero bytes around it.
-std::string title_of(const TitleLine& line) {
-    std::string_view shown(reinterpret_cast<const char*>(line.data()), 80);
-    auto first = shown.find_first_not_of('\0');
-    if (first == std::string_view::npos) return "";
-    auto last = shown.find_last_not_of('\0');
-    return glyphs(shown.substr(first, last - first + 1));
-}
 
 // One region a line: first and last byte as file offsets and as addresses
 // in the program's segment, the size and the name.
@@ -66,7 +52,7 @@ int info(const std::string& path, bool map) {
     std::size_t file_size = file_offset_of(package.package_end());
 
     std::string out;
-    out += "title      " + title_of(package.title_line) + "\n";
+    out += "title      " + glyphs_utf8(title_text(package.title_line)) + "\n";
     char line[96];
     std::snprintf(line, sizeof line, "attribute  %02X\n", package.initial_attribute);
     out += line;
@@ -80,7 +66,7 @@ int info(const std::string& path, bool map) {
         out += "notice     (none)\n";
     } else {
         for (std::size_t i = 0; i < notice->size(); ++i)
-            out += (i == 0 ? "notice     " : "           ") + glyphs((*notice)[i]) + "\n";
+            out += (i == 0 ? "notice     " : "           ") + glyphs_utf8((*notice)[i]) + "\n";
     }
     if (map) out += "\n" + layout_map(package);
     std::fwrite(out.data(), 1, out.size(), stdout);

@@ -28,6 +28,7 @@ const Subcommand subcommands[] = {
     {"info", "show what a document executable carries", define_info},
     {"play", "run a document on the virtual PC with a key script and print its screen", define_play},
     {"shot", "make a picture of a document's screen, or an animation of a key script", define_shot},
+    {"html", "write a web page that shows a document, every key working, offline", define_html},
     // A subcommand added later goes here: a line with its name, its summary
     // and the define_ function of its own file (declared in command.hpp).
 };

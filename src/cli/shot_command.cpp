@@ -12,6 +12,7 @@
 
 #include "cli/command.hpp"
 #include "cli/run_options.hpp"
+#include "document/make_package.hpp"
 #include "document/safe_write.hpp"
 #include "document/code_page_437.hpp"
 #include "run/picture_capture.hpp"
@@ -39,16 +40,6 @@ Format format_of_file(const std::string& path) {
     std::string extension = path.substr(dot + 1);
     for (char& c : extension) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
     return format_named(extension);
-}
-
-// The title as the SAUCE record keeps it: the title row's text.
-std::string title_of(const DocumentPackage& package) {
-    std::string title;
-    for (std::uint8_t b : package.title_line)
-        if (b != 0) title += static_cast<char>(b);
-    std::size_t first = title.find_first_not_of(' ');
-    std::size_t last = title.find_last_not_of(' ');
-    return first == std::string::npos ? "" : title.substr(first, last - first + 1);
 }
 
 // Today as CCYYMMDD, or the day of SOURCE_DATE_EPOCH when that is set, so
@@ -120,7 +111,7 @@ int shot(ShotOptions& o, const CLI::App& app) {
         picture::AnsiOptions ansi;
         ansi.blink = picture_options.blink;
         ansi.nine_dot = picture_options.nine_dot;
-        ansi.title = title_of(*package.value);
+        ansi.title = title_text(package.value->title_line);  // as SAUCE keeps it
         ansi.date = today();
         if (utf8) ansi.glyphs = utf8_glyph;
         bytes = picture::ansi_bytes(recorded.last, ansi);

@@ -87,4 +87,10 @@ std::string glyph_utf8(std::uint8_t byte) {
     return s;
 }
 
+std::string glyphs_utf8(std::string_view bytes) {
+    std::string out;
+    for (unsigned char b : bytes) append_utf8(out, code_page_437[b]);
+    return out;
+}
+
 }  // namespace folivex

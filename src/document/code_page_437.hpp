@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 
 namespace folivex {
 
@@ -24,5 +25,8 @@ void append_utf8(std::string& out, char32_t code_point);
 
 // The glyph of one byte, as UTF-8.
 std::string glyph_utf8(std::uint8_t byte);
+
+// The glyphs of code page 437 bytes, as UTF-8.
+std::string glyphs_utf8(std::string_view bytes);
 
 }  // namespace folivex

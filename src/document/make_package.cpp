@@ -48,6 +48,15 @@ std::optional<std::string> check_title_length(std::size_t characters) {
            std::to_string(screen_columns) + " fit";
 }
 
+std::string title_text(const TitleLine& line) {
+    std::string title;
+    for (std::size_t i = 0; i < 80; ++i)
+        if (line[i] != 0) title += static_cast<char>(line[i]);
+    std::size_t first = title.find_first_not_of(' ');
+    std::size_t last = title.find_last_not_of(' ');
+    return first == std::string::npos ? "" : title.substr(first, last - first + 1);
+}
+
 Checked<TitleLine> centred_title(std::string_view title) {
     if (auto why = check_title_length(title.size())) return Checked<TitleLine>::failure(*why);
     TitleLine line{};

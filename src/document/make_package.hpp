@@ -18,6 +18,10 @@ namespace folivex {
 // them do), otherwise the reason.
 std::optional<std::string> check_title_length(std::size_t characters);
 
+// The title row's text as code page 437 bytes: its shown 80 bytes without
+// the zero bytes, and without the blanks at either end.
+std::string title_text(const TitleLine&);
+
 // The title centred among zero bytes: (80 - L) / 2 of them in front.
 Checked<TitleLine> centred_title(std::string_view title);
 

@@ -44,26 +44,27 @@ IndexedImage scaled(const IndexedImage& image, int scale) {
 
 int cell_width(const PictureOptions& options) { return options.nine_dot ? 9 : 8; }
 
+void draw_cell(IndexedImage& image, const TextScreen& screen, const PictureOptions& options, int row,
+               int column, bool blink_phase_on) {
+    const int w = cell_width(options);
+    std::uint8_t character = screen.character(row, column);
+    CellLook look = look_of(screen.attribute(row, column), screen.mode, options.blink);
+    bool cursor_here = cursor_shows(screen, options) && screen.cursor.row == row && screen.cursor.column == column;
+    for (int y = 0; y < glyph_height; ++y) {
+        unsigned bits = cell_row_bits(character, look, y, options.nine_dot, blink_phase_on);
+        if (cursor_here && y >= cursor_top_row) bits = ~0u;
+        std::uint8_t* out =
+            &image.pixels[static_cast<std::size_t>(row * glyph_height + y) * image.width + column * w];
+        for (int x = 0; x < w; ++x) out[x] = (bits >> (w - 1 - x)) & 1 ? look.foreground : look.background;
+    }
+}
+
 IndexedImage render_screen(const TextScreen& screen, const PictureOptions& options,
                            bool blink_phase_on) {
-    const int w = cell_width(options);
-    IndexedImage image{screen_columns * w, screen_rows * glyph_height, {}};
+    IndexedImage image{screen_columns * cell_width(options), screen_rows * glyph_height, {}};
     image.pixels.resize(static_cast<std::size_t>(image.width) * image.height);
-    bool cursor = cursor_shows(screen, options);
     for (int r = 0; r < screen_rows; ++r)
-        for (int c = 0; c < screen_columns; ++c) {
-            std::uint8_t character = screen.character(r, c);
-            CellLook look = look_of(screen.attribute(r, c), screen.mode, options.blink);
-            bool cursor_here = cursor && screen.cursor.row == r && screen.cursor.column == c;
-            for (int y = 0; y < glyph_height; ++y) {
-                unsigned bits = cell_row_bits(character, look, y, options.nine_dot, blink_phase_on);
-                if (cursor_here && y >= cursor_top_row) bits = ~0u;
-                std::uint8_t* out =
-                    &image.pixels[static_cast<std::size_t>(r * glyph_height + y) * image.width + c * w];
-                for (int x = 0; x < w; ++x)
-                    out[x] = (bits >> (w - 1 - x)) & 1 ? look.foreground : look.background;
-            }
-        }
+        for (int c = 0; c < screen_columns; ++c) draw_cell(image, screen, options, r, c, blink_phase_on);
     return scaled(image, options.scale);
 }
 

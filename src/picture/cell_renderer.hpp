@@ -11,6 +11,10 @@
 
 namespace folivex::picture {
 
+// The card's blink runs on its 70 Hz display: blinking text shows for 16
+// frames and hides for 16 (the cursor blinks twice as fast).
+inline constexpr double blink_phase_seconds = 16 / 70.086;
+
 struct PictureOptions {
     bool blink = true;     // bit 7 blinks; false: it brightens the background
     bool cursor = true;    // draw the cursor where it stands on the screen
@@ -32,6 +36,12 @@ int cell_width(const PictureOptions&);
 
 // `blink_phase_on`: the half of the blink in which blinking glyphs show.
 IndexedImage render_screen(const TextScreen&, const PictureOptions&, bool blink_phase_on = true);
+
+// Draws one cell into an unscaled image of the whole screen, as
+// render_screen draws it: for a picture that follows a changing screen
+// cell by cell.
+void draw_cell(IndexedImage&, const TextScreen&, const PictureOptions&, int row, int column,
+               bool blink_phase_on = true);
 
 // Whether some cell looks different in the two halves of the blink.
 bool shows_blinking(const TextScreen&, const PictureOptions&);

@@ -17,7 +17,6 @@
 
 namespace folivex::picture {
 
-inline constexpr double blink_phase_seconds = 16 / 70.086;
 // A last screen with no time of its own (the key script ended on it) is
 // held this long before the GIF starts over.
 inline constexpr int final_hold_centiseconds = 200;

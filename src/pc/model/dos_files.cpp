@@ -143,6 +143,10 @@ DosResult<FileHandle> DosFiles::open_name(const std::string& name, bool create) 
         return add(Printer{printer, {}});
     }
     deleted_.reset();
+    if (downloads_) {
+        if (name.empty()) return Result::failure(path_not_found);
+        return add(Download{name, {}});
+    }
     auto place = place_of(name);
     if (!place) return Result::failure(path_not_found);
     if (place->follow_links) {
@@ -206,6 +210,10 @@ DosResult<std::uint16_t> DosFiles::write_file(FileHandle handle, std::span<const
             careful->short_write |= done != bytes.size();
             return static_cast<std::uint16_t>(done);
         }
+        if (auto* download = std::get_if<Download>(target)) {
+            download->bytes.insert(download->bytes.end(), bytes.begin(), bytes.end());
+            return static_cast<std::uint16_t>(bytes.size());
+        }
         auto& opened = std::get<Opened>(*target);
         if (bytes.empty()) {
             // No bytes: a file ends where it stands.
@@ -237,6 +245,8 @@ DosResult<Done> DosFiles::close_file(FileHandle handle) {
         } else if (auto* careful = std::get_if<Careful>(&target)) {
             if (!careful->written) careful->file.abandon();
             complete = !careful->written || (!careful->file.commit() && !careful->short_write);
+        } else if (auto* download = std::get_if<Download>(&target)) {
+            complete = downloads_->download(download->name, download->bytes);
         } else {
             auto& opened = std::get<Opened>(target);
             complete = ::close(opened.fd) == 0 && !opened.short_write;
@@ -250,7 +260,7 @@ DosResult<Done> DosFiles::close_file(FileHandle handle) {
 
 DosResult<Done> DosFiles::delete_file(const std::string& name) {
     auto result = [&]() -> DosResult<Done> {
-        if (printer_of(name)) return DosResult<Done>::failure(access_denied);
+        if (printer_of(name) || downloads_) return DosResult<Done>::failure(access_denied);
         auto place = place_of(name);
         if (!place) return DosResult<Done>::failure(path_not_found);
         if (!place->exists) return DosResult<Done>::failure(static_cast<std::uint16_t>(place->missing_error));
@@ -266,7 +276,7 @@ DosResult<Done> DosFiles::delete_file(const std::string& name) {
 
 DosResult<Done> DosFiles::rename_file(const std::string& from, const std::string& to) {
     auto result = [&]() -> DosResult<Done> {
-        if (printer_of(from) || printer_of(to)) return DosResult<Done>::failure(access_denied);
+        if (printer_of(from) || printer_of(to) || downloads_) return DosResult<Done>::failure(access_denied);
         std::optional<Deleted> deleted = std::exchange(deleted_, std::nullopt);
         auto source = place_of(from);
         auto target = place_of(to);
@@ -277,7 +287,12 @@ DosResult<Done> DosFiles::rename_file(const std::string& from, const std::string
         if (target->exists) return DosResult<Done>::failure(access_denied);
         const char* old_name = source->name.c_str();
         const char* new_name = target->name.c_str();
+#ifdef RENAME_NOREPLACE
         int done = ::renameat2(source->folder.fd, old_name, target->folder.fd, new_name, RENAME_NOREPLACE);
+#else
+        int done = -1;  // a C library without the no-replace rename
+        errno = EINVAL;
+#endif
         if (done != 0 && errno == EINVAL) {
             // A file system without the no-replace rename: a link and an
             // unlink do the same, and the link fails where the name exists.

@@ -12,6 +12,11 @@
 // handle is closed, and a printer that cannot be reached fails at create and
 // open. Devices report bit 7 in their device information, files do not.
 //
+// Where a machine has no folder of its own (a web page), every other name
+// is a download instead: a device whose bytes go, under the name given, to
+// the download port when the handle is closed. Nothing is read back,
+// deleted or renamed there.
+//
 // The names are either the host's (the C++ viewer is our own code, and its
 // names are the ones the reader types: relative to the folder or absolute),
 // or DOS names of the working folder only (untrusted code): an 8.3 name on
@@ -42,6 +47,7 @@
 #include "document/safe_write.hpp"
 #include "viewer/platform.hpp"
 #include "pc/model/dos_result.hpp"
+#include "pc/model/downloads.hpp"
 #include "pc/model/printers.hpp"
 #include "pc/model/service_trace.hpp"
 
@@ -65,6 +71,8 @@ public:
     // empty).
     void set_folder(std::string folder) { folder_ = std::move(folder); }
     void set_names(FileNames names) { names_ = names; }
+    // Every name but a printer's becomes a download to the port.
+    void save_as_downloads(DownloadPort& port) { downloads_ = &port; }
 
     DosResult<FileHandle> create_file(const std::string& name);
     DosResult<FileHandle> open_file(const std::string& name);  // for reading and writing
@@ -82,6 +90,11 @@ private:
         int number;
         std::vector<std::uint8_t> bytes;
     };
+    // A download, gathered until the handle is closed.
+    struct Download {
+        std::string name;
+        std::vector<std::uint8_t> bytes;
+    };
     // A file, open on a descriptor, as DOS has it.
     struct Opened {
         int fd;
@@ -95,7 +108,7 @@ private:
         bool written = false;
         bool short_write = false;
     };
-    using Target = std::variant<Printer, Opened, Careful>;
+    using Target = std::variant<Printer, Download, Opened, Careful>;
 
     // Where a name leads on the host.
     struct Place;
@@ -109,6 +122,7 @@ private:
     PrinterPort& printers_;
     std::string folder_;
     FileNames names_ = FileNames::host;
+    DownloadPort* downloads_ = nullptr;
     std::map<FileHandle, Target> handles_;
     // The regular file that the last delete removed, until the next open,
     // create or rename: its place in the folder, its mode and its owner.

@@ -102,7 +102,32 @@ std::optional<KeyEvent> keypad(char c) {
                                        scan::left,   scan::keypad_5, scan::right, scan::home,
                                        scan::up,     scan::page_up};
     if (c >= '0' && c <= '9') return KeyEvent{digits[c - '0'], static_cast<std::uint8_t>(c)};
-    if (c == '.') return KeyEvent{scan::del, '.'};
+    switch (c) {
+    case '.': return KeyEvent{scan::del, '.'};
+    case '*': return KeyEvent{0x37, '*'};
+    case '+': return KeyEvent{0x4E, '+'};
+    case '-': return KeyEvent{0x4A, '-'};
+    case '/': return KeyEvent{0x35, '/'};
+    default: return std::nullopt;
+    }
+}
+
+KeyEvent function_key_with(int n, Modifiers m) {
+    if (m.alt) return alt_function_key(n);
+    if (m.ctrl) return ctrl_function_key(n);
+    if (m.shift) return shift_function_key(n);
+    return function_key(n);
+}
+
+std::optional<KeyEvent> cursor_key_with(KeyEvent plain, Modifiers m) {
+    if (m.alt) return std::nullopt;
+    if (!m.ctrl) return plain;
+    constexpr std::pair<KeyEvent, KeyEvent> ctrl_keys[] = {
+        {left, ctrl_left}, {right, ctrl_right},         {home, ctrl_home},
+        {end, ctrl_end},   {page_up, ctrl_page_up},     {page_down, ctrl_page_down},
+    };
+    for (auto [key, with_ctrl] : ctrl_keys)
+        if (key == plain) return with_ctrl;
     return std::nullopt;
 }
 

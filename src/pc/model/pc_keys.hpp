@@ -51,6 +51,22 @@ constexpr KeyEvent ctrl_function_key(int n) {
 }
 constexpr KeyEvent alt_function_key(int n) { return {static_cast<std::uint8_t>(0x67 + n), 0x00}; }
 
+// Shift, Alt and Ctrl held with a key.
+struct Modifiers {
+    bool shift = false;
+    bool alt = false;
+    bool ctrl = false;
+};
+
+// F1 to F10 (n from 1 to 10) with modifiers, Alt before Ctrl before Shift as
+// the BIOS ranks them.
+KeyEvent function_key_with(int n, Modifiers);
+
+// A cursor key (the arrows, Home, End, PgUp, PgDn, Ins, Del) with modifiers:
+// Shift leaves it as it is, Ctrl has words of its own for six of them, Alt
+// has none. Nothing where the BIOS gives no word.
+std::optional<KeyEvent> cursor_key_with(KeyEvent plain, Modifiers);
+
 // The US scan code of the key that types a printable ASCII character
 // (20h to 7Eh), Shift included where needed; nothing for other bytes.
 std::optional<std::uint8_t> scan_code_of(char c);
@@ -63,7 +79,8 @@ std::optional<KeyEvent> ctrl_letter(char letter);
 std::optional<KeyEvent> alt_letter(char letter);
 
 // A keypad key with Num Lock on: '0' to '9' or '.', the digit as character
-// and the keypad key's own scan code.
+// and the keypad key's own scan code; and '*', '+', '-' and '/', which type
+// their character whatever Num Lock says.
 std::optional<KeyEvent> keypad(char c);
 
 // A key by its name in key scripts: "Esc", "PgDn", "F10", "Shift+F1",

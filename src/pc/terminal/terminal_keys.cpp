@@ -11,14 +11,10 @@ namespace {
 
 constexpr std::uint8_t escape_byte = 0x1B;
 
+using keys::Modifiers;
+
 // Shift, Alt and Ctrl as a sequence reports them: xterm's parameter is 1 plus
 // the sum of Shift 1, Alt 2, Ctrl 4 and Meta 8 (taken as Alt).
-struct Modifiers {
-    bool shift = false;
-    bool alt = false;
-    bool ctrl = false;
-};
-
 std::optional<Modifiers> modifiers_of(unsigned parameter) {
     if (parameter <= 1) return Modifiers{};
     unsigned bits = parameter - 1;
@@ -38,28 +34,12 @@ constexpr Key cursor(KeyEvent k) { return {Key::Group::cursor, k}; }
 constexpr Key function(int n) { return {Key::Group::function, keys::function_key(n), n}; }
 constexpr Key plain(KeyEvent k) { return {Key::Group::plain, k}; }
 
-// The word the BIOS gives for the key with its modifiers, Alt before Ctrl
-// before Shift as the BIOS ranks them; nothing where it gives none.
+// The word the BIOS gives for the key with its modifiers; nothing where it
+// gives none.
 std::optional<KeyEvent> with_modifiers(Key key, Modifiers m) {
     switch (key.group) {
-    case Key::Group::function:
-        if (m.alt) return keys::alt_function_key(key.function_number);
-        if (m.ctrl) return keys::ctrl_function_key(key.function_number);
-        if (m.shift) return keys::shift_function_key(key.function_number);
-        return key.plain;
-    case Key::Group::cursor:
-        if (m.alt) return std::nullopt;
-        if (m.ctrl) {
-            constexpr std::pair<KeyEvent, KeyEvent> ctrl_keys[] = {
-                {keys::left, keys::ctrl_left},         {keys::right, keys::ctrl_right},
-                {keys::home, keys::ctrl_home},         {keys::end, keys::ctrl_end},
-                {keys::page_up, keys::ctrl_page_up},   {keys::page_down, keys::ctrl_page_down},
-            };
-            for (auto [k, with_ctrl] : ctrl_keys)
-                if (k == key.plain) return with_ctrl;
-            return std::nullopt;
-        }
-        return key.plain;  // Shift leaves a cursor key as it is
+    case Key::Group::function: return keys::function_key_with(key.function_number, m);
+    case Key::Group::cursor: return keys::cursor_key_with(key.plain, m);
     case Key::Group::plain:
         if (m.shift || m.alt || m.ctrl) return std::nullopt;
         return key.plain;
@@ -124,10 +104,10 @@ std::optional<KeyEvent> keypad_key(std::uint8_t final_byte) {
     switch (final_byte) {
     case 'n': return keys::keypad('.');
     case 'M': return keys::enter;
-    case 'j': return KeyEvent{0x37, '*'};
-    case 'k': return KeyEvent{0x4E, '+'};
-    case 'm': return KeyEvent{0x4A, '-'};
-    case 'o': return KeyEvent{0x35, '/'};
+    case 'j': return keys::keypad('*');
+    case 'k': return keys::keypad('+');
+    case 'm': return keys::keypad('-');
+    case 'o': return keys::keypad('/');
     default: return std::nullopt;
     }
 }

@@ -76,7 +76,7 @@ void TerminalPc::end_program_output() {
     shown_.reset();
 }
 
-TerminalClock::Microseconds TerminalPc::now() const { return time_.monotonic() - start_; }
+BiosClock::Microseconds TerminalPc::now() const { return time_.monotonic() - start_; }
 
 // Video: video memory is the truth, and the terminal catches up with it at
 // the next keyboard or clock call.
@@ -215,17 +215,10 @@ void TerminalPc::wait(std::optional<Microseconds> until) {
     take_input(timeout_ms);
 }
 
-bool TerminalPc::repeats(Poll p) const { return last_poll_ == p && picture() == at_last_poll_; }
-
-void TerminalPc::note(Poll p) {
-    last_poll_ = p;
-    at_last_poll_ = picture();
-}
-
 void TerminalPc::before_read(KeyboardService& keyboard) {
     take_input(0);
     while (keyboard.empty()) wait(std::nullopt);
-    note(Poll::other);
+    polls_.key_read();
 }
 
 void TerminalPc::after_read(KeyboardService&) {
@@ -240,12 +233,12 @@ void TerminalPc::before_poll(KeyboardService& keyboard, bool) {
     // key was typed before the question.
     while (keyboard.empty() && decoder_.deadline()) wait(*decoder_.deadline() * 1000);
     if (keyboard.empty()) {
-        if (repeats(Poll::no_key))
+        if (polls_.polls_again())
             while (keyboard.empty()) wait(std::nullopt);
         else
             flush();
     }
-    note(keyboard.empty() ? Poll::no_key : Poll::other);
+    polls_.polled(!keyboard.empty());
 }
 
 std::uint32_t TerminalPc::read_ticks(bool) {
@@ -254,13 +247,12 @@ std::uint32_t TerminalPc::read_ticks(bool) {
     flush();
     Microseconds t = now();
     std::uint32_t ticks = clock_.ticks_at(t);
-    if (repeats(Poll::tick) && ticks == last_tick_) {
+    if (polls_.reads_again(ticks)) {
         Microseconds next = clock_.next_tick_after(t);
         while ((t = now()) < next) wait(next);
         ticks = clock_.ticks_at(t);
     }
-    note(Poll::tick);
-    last_tick_ = ticks;
+    polls_.clock_read(ticks);
     return ticks;
 }
 

@@ -34,10 +34,11 @@
 
 #include "pc/host/host_printers.hpp"
 #include "pc/host/host_time.hpp"
+#include "pc/model/bios_clock.hpp"
 #include "pc/model/machine.hpp"
 #include "pc/model/machine_platform.hpp"
+#include "pc/model/poll_watch.hpp"
 #include "pc/terminal/terminal_capabilities.hpp"
-#include "pc/terminal/terminal_clock.hpp"
 #include "pc/terminal/terminal_keys.hpp"
 #include "pc/terminal/terminal_screen.hpp"
 
@@ -95,10 +96,8 @@ public:
     void set_session(TerminalSession* session) { session_ = session; }
 
 private:
-    using Microseconds = TerminalClock::Microseconds;
+    using Microseconds = BiosClock::Microseconds;
 
-    // The last keyboard or clock call, for telling a polling loop.
-    enum class Poll { other, no_key, tick };
     // The screen and cursor at some moment.
     struct Picture {
         std::array<std::uint8_t, screen_bytes> cells{};
@@ -117,8 +116,6 @@ private:
 
     Microseconds now() const;
     Picture picture() const;
-    bool repeats(Poll) const;
-    void note(Poll);
 
     // Takes what the terminal and the signal pipe have sent, waiting up to
     // `timeout_ms` (-1: without end) for something to come.
@@ -137,7 +134,7 @@ private:
 
     TerminalConnection connection_;
     HostTime& time_;
-    TerminalClock clock_;
+    BiosClock clock_;
     Microseconds start_;
     std::optional<TerminalScreen> screen_;
     TerminalKeyDecoder decoder_;
@@ -155,11 +152,8 @@ private:
     bool stopped_ = false;
     bool hung_up_ = false;
 
-    Poll last_poll_ = Poll::other;
-    Picture at_last_poll_;
-    std::uint32_t last_tick_ = 0;
-
     Machine machine_;
+    PollWatch polls_{machine_.model};
 };
 
 }  // namespace folivex

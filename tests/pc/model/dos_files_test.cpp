@@ -231,3 +231,51 @@ TEST(DosNames, WorkingFolderNames) {
 
 }  // namespace
 }  // namespace folivex
+
+namespace folivex {
+namespace {
+
+// Downloads that keep what they are offered, or refuse it.
+struct RecordedDownloads : DownloadPort {
+    std::vector<std::pair<std::string, std::string>> offered;
+    bool refuse = false;
+    bool download(const std::string& name, std::span<const std::uint8_t> b) override {
+        offered.emplace_back(name, std::string(b.begin(), b.end()));
+        return !refuse;
+    }
+};
+
+TEST(DosFilesAsDownloads, EveryNameButAPrintersIsADownloadOfferedWhenClosed) {
+    Files f(FileNames::host);
+    RecordedDownloads downloads;
+    f.dos.save_as_downloads(downloads);
+    for (bool create : {true, false}) {
+        // Open finds no file to fail on: a download is a device.
+        auto h = create ? f.dos.create_file("C:\\DOCS\\HINTS.TXT") : f.dos.open_file("C:\\DOCS\\HINTS.TXT");
+        ASSERT_TRUE(h);
+        EXPECT_EQ(f.dos.device_info(*h.value).value, DosFiles::device_bit);
+        f.dos.write_file(*h.value, bytes("one "));
+        f.dos.write_file(*h.value, bytes("two"));
+        EXPECT_EQ(downloads.offered.size(), create ? 0u : 1u);  // offered only when closed
+        EXPECT_TRUE(f.dos.close_file(*h.value));
+    }
+    ASSERT_EQ(downloads.offered.size(), 2u);
+    EXPECT_EQ(downloads.offered[1].first, "C:\\DOCS\\HINTS.TXT");
+    EXPECT_EQ(downloads.offered[1].second, "one two");
+    EXPECT_TRUE(f.folder.files().empty());  // nothing reached the host's folder
+
+    // The printers stay printers; nothing is read back, deleted or renamed.
+    EXPECT_EQ(f.write("LPT1", "printed"), 0);
+    EXPECT_EQ(std::string(f.printers.output(1).begin(), f.printers.output(1).end()), "printed");
+    EXPECT_EQ(downloads.offered.size(), 2u);
+    EXPECT_EQ(f.dos.delete_file("HINTS.TXT").error, access_denied);
+    EXPECT_EQ(f.dos.rename_file("HINTS.TXT", "OTHER.TXT").error, access_denied);
+    EXPECT_EQ(f.dos.create_file("").error, path_not_found);
+
+    // A download the page could not offer fails at the close.
+    downloads.refuse = true;
+    EXPECT_EQ(f.write("LOST.TXT", "x"), general_failure);
+}
+
+}  // namespace
+}  // namespace folivex

@@ -1,16 +1,16 @@
 // The BIOS time of day on the host's monotonic clock: the count goes up by
 // 1,193,182 / 65,536 ticks a second (the PC timer's input divided by its
 // largest count), starts from the ticks since local midnight, and wraps at
-// the BIOS's count for a whole day. The terminal back end asks it both for
-// the count and for the moment the count next changes, so that a wait for
-// the next tick sleeps until then.
+// the BIOS's count for a whole day. The back ends that run in real time
+// (the terminal, the web page) ask it both for the count and for the moment
+// the count next changes, so that a wait for the next tick sleeps until then.
 #pragma once
 
 #include <cstdint>
 
 namespace folivex {
 
-class TerminalClock {
+class BiosClock {
 public:
     using Microseconds = std::uint64_t;
 
@@ -22,7 +22,7 @@ public:
 
     // `since_midnight` is the time of day at the clock's start; the times
     // the clock is then asked about count from that start.
-    explicit TerminalClock(Microseconds since_midnight = 0) : since_midnight_(since_midnight) {}
+    explicit BiosClock(Microseconds since_midnight = 0) : since_midnight_(since_midnight) {}
 
     // The BIOS count, which wraps at midnight.
     std::uint32_t ticks_at(Microseconds since_start) const;

@@ -1,13 +1,13 @@
 #include <gtest/gtest.h>
 
-#include "pc/terminal/terminal_clock.hpp"
+#include "pc/model/bios_clock.hpp"
 
 namespace folivex {
 namespace {
 
-using Us = TerminalClock::Microseconds;
+using Us = BiosClock::Microseconds;
 
-TEST(TerminalClock, CountsTheTimersTicks) {
+TEST(BiosClock, CountsTheTimersTicks) {
     struct Case {
         Us span;
         std::uint64_t ticks;
@@ -21,34 +21,34 @@ TEST(TerminalClock, CountsTheTimersTicks) {
         {86'400'000'000, 1'573'042},
         {1'000 * 86'400'000'000ull, 1'573'042'675},  // a thousand days, no overflow
     };
-    for (auto c : cases) EXPECT_EQ(TerminalClock::ticks_in(c.span), c.ticks) << c.span;
+    for (auto c : cases) EXPECT_EQ(BiosClock::ticks_in(c.span), c.ticks) << c.span;
 }
 
-TEST(TerminalClock, TheSpanOfNTicksIsWhereTheCountReachesN) {
+TEST(BiosClock, TheSpanOfNTicksIsWhereTheCountReachesN) {
     for (std::uint64_t n : {1ull, 2ull, 17ull, 18ull, 1'193'182ull, 1'193'183ull, 65'536ull * 1000,
                             123'456'789'012ull}) {
-        Us span = TerminalClock::span_of_ticks(n);
-        EXPECT_EQ(TerminalClock::ticks_in(span), n) << n;
-        EXPECT_EQ(TerminalClock::ticks_in(span - 1), n - 1) << n;
+        Us span = BiosClock::span_of_ticks(n);
+        EXPECT_EQ(BiosClock::ticks_in(span), n) << n;
+        EXPECT_EQ(BiosClock::ticks_in(span - 1), n - 1) << n;
     }
 }
 
-TEST(TerminalClock, StartsAtTheTicksSinceMidnightAndWrapsAtTheBiosDay) {
-    TerminalClock noon(12 * 3'600'000'000ull);
+TEST(BiosClock, StartsAtTheTicksSinceMidnightAndWrapsAtTheBiosDay) {
+    BiosClock noon(12 * 3'600'000'000ull);
     EXPECT_EQ(noon.ticks_at(0), 786'521u);
     EXPECT_EQ(noon.ticks_at(1'000'000), 786'539u);
 
     // Just before midnight the count runs up to 1800AFh and starts again.
-    Us before_midnight = TerminalClock::span_of_ticks(TerminalClock::ticks_per_day - 1);
-    TerminalClock late(before_midnight);
-    EXPECT_EQ(late.ticks_at(0), TerminalClock::ticks_per_day - 1);
+    Us before_midnight = BiosClock::span_of_ticks(BiosClock::ticks_per_day - 1);
+    BiosClock late(before_midnight);
+    EXPECT_EQ(late.ticks_at(0), BiosClock::ticks_per_day - 1);
     Us next = late.next_tick_after(0);
     EXPECT_EQ(late.ticks_at(next), 0u);
-    EXPECT_EQ(late.ticks_at(next - 1), TerminalClock::ticks_per_day - 1);
+    EXPECT_EQ(late.ticks_at(next - 1), BiosClock::ticks_per_day - 1);
 }
 
-TEST(TerminalClock, GivesTheMomentTheCountNextChanges) {
-    TerminalClock clock(7'777'777);
+TEST(BiosClock, GivesTheMomentTheCountNextChanges) {
+    BiosClock clock(7'777'777);
     for (Us t : {0ull, 1ull, 54'000ull, 999'999ull, 5'000'000'000ull}) {
         Us next = clock.next_tick_after(t);
         EXPECT_GT(next, t);
