@@ -34,6 +34,12 @@ endif()
 function(folivex_static_command)
   if(FOLIVEX_STATIC_COMMAND)
     target_link_options(folivex PRIVATE -static)
+    # An exception thrown then searches a table instead of first sorting
+    # all of the unwind information (cmake/static_command.specs).
+    if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+      target_link_options(folivex PRIVATE -specs=${CMAKE_SOURCE_DIR}/cmake/static_command.specs
+                          -Wl,--eh-frame-hdr)
+    endif()
   endif()
 endfunction()
 
