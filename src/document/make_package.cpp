@@ -1,5 +1,8 @@
 #include "document/make_package.hpp"
 
+#include <algorithm>
+#include <cstring>
+
 #include "viewer/screen_size.hpp"
 
 namespace folivex {
@@ -10,6 +13,18 @@ namespace {
 // else: the viewer's scans stop at the first of either.
 std::optional<std::string> check_line_ends(std::span<const std::uint8_t> text) {
     if (text.empty()) return "the text is empty";
+    // Most texts are right: as many CRs as LFs and a CR before each LF say
+    // so at the speed of memchr and count; else the bytes are looked at one
+    // by one for the first that is wrong.
+    std::size_t lines = 0;
+    bool paired = true;
+    const std::uint8_t* begin = text.data();
+    const std::uint8_t* end = begin + text.size();
+    for (const std::uint8_t* p = begin; paired && (p = static_cast<const std::uint8_t*>(std::memchr(p, LF, end - p)));
+         ++p, ++lines)
+        paired = p > begin && p[-1] == CR;
+    if (paired && text.back() == LF && static_cast<std::size_t>(std::count(begin, end, CR)) == lines)
+        return std::nullopt;
     for (std::size_t i = 0; i < text.size(); ++i) {
         if (text[i] > CR) continue;  // the bulk of a text: above both
         if (text[i] == CR && (i + 1 == text.size() || text[i + 1] != LF))
@@ -78,10 +93,16 @@ Checked<DocumentPackage> make_package(std::vector<std::uint8_t>&& text, std::str
     auto title_line = centred_title(title);
     if (!title_line) return Result::failure(title_line.error);
 
+    // The line ends found with memchr; the text's check already holds each
+    // LF to a CR before it.
     DocumentPackage package;
     package.line_table.push_back(0);
-    for (std::size_t i = 0; i < text.size(); ++i)
-        if (text[i] == LF) package.line_table.push_back(static_cast<std::uint16_t>(i + 1));
+    const std::uint8_t* begin = text.data();
+    const std::uint8_t* end = begin + text.size();
+    for (const std::uint8_t* p = begin; (p = static_cast<const std::uint8_t*>(std::memchr(p, LF, end - p)));) {
+        ++p;
+        package.line_table.push_back(static_cast<std::uint16_t>(p - begin));
+    }
     if (auto why = check_fits(text.size(), package.line_table.size())) return Result::failure(*why);
     package.text = std::move(text);
     package.title_line = *title_line.value;

@@ -24,7 +24,7 @@ struct Decoded {
     std::size_t length;
 };
 
-Decoded decode_one(std::span<const std::uint8_t> bytes, std::size_t i) {
+inline Decoded decode_one(std::span<const std::uint8_t> bytes, std::size_t i) {
     std::uint8_t lead = bytes[i];
     if (lead < 0x80) return {lead, 1};
     std::size_t length;
@@ -221,14 +221,10 @@ std::optional<Imported> convert(std::span<const std::uint8_t> bytes, bool from_u
         // stands.
         std::size_t plain = i;
         while (plain < bytes.size() && bytes[plain] >= 0x20 && bytes[plain] < 0x7E) ++plain;
-        if (plain > i) {
-            std::size_t old_size = out.size();
-            out.resize(old_size + (plain - i));
-            std::copy(bytes.begin() + static_cast<std::ptrdiff_t>(i), bytes.begin() + static_cast<std::ptrdiff_t>(plain),
-                      out.begin() + static_cast<std::ptrdiff_t>(old_size));
-            i = plain;
-            if (i == bytes.size()) break;
-        }
+        out.insert(out.end(), bytes.begin() + static_cast<std::ptrdiff_t>(i),
+                   bytes.begin() + static_cast<std::ptrdiff_t>(plain));
+        i = plain;
+        if (i == bytes.size()) break;
         Decoded d = from_utf8 && bytes[i] >= 0x80 ? decode_one(bytes, i) : Decoded{bytes[i], 1};
         if (d.length == 0) {
             bad_at = i;
