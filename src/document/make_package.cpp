@@ -1,6 +1,5 @@
 #include "document/make_package.hpp"
 
-#include <algorithm>
 #include <cstring>
 
 #include "viewer/screen_size.hpp"
@@ -13,18 +12,19 @@ namespace {
 // else: the viewer's scans stop at the first of either.
 std::optional<std::string> check_line_ends(std::span<const std::uint8_t> text) {
     if (text.empty()) return "the text is empty";
-    // Most texts are right: as many CRs as LFs and a CR before each LF say
-    // so at the speed of memchr and count; else the bytes are looked at one
-    // by one for the first that is wrong.
-    std::size_t lines = 0;
-    bool paired = true;
+    // Most texts are right, and memchr says so: each CR followed by an LF
+    // and as many LFs as CRs leave no LF without its CR. Else the bytes are
+    // looked at one by one for the first that is wrong.
     const std::uint8_t* begin = text.data();
     const std::uint8_t* end = begin + text.size();
-    for (const std::uint8_t* p = begin; paired && (p = static_cast<const std::uint8_t*>(std::memchr(p, LF, end - p)));
-         ++p, ++lines)
-        paired = p > begin && p[-1] == CR;
-    if (paired && text.back() == LF && static_cast<std::size_t>(std::count(begin, end, CR)) == lines)
-        return std::nullopt;
+    auto count_of = [&](std::uint8_t byte, bool before_lf) {
+        std::size_t n = 0;
+        for (const std::uint8_t* p = begin; (p = static_cast<const std::uint8_t*>(std::memchr(p, byte, end - p))); ++p, ++n)
+            if (before_lf && (p + 1 == end || p[1] != LF)) return std::size_t{0};
+        return n;
+    };
+    std::size_t lines = count_of(CR, true);
+    if (lines != 0 && text.back() == LF && count_of(LF, false) == lines) return std::nullopt;
     for (std::size_t i = 0; i < text.size(); ++i) {
         if (text[i] > CR) continue;  // the bulk of a text: above both
         if (text[i] == CR && (i + 1 == text.size() || text[i + 1] != LF))

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <optional>
 
 #include "document/code_page_437.hpp"
@@ -175,6 +176,22 @@ void expand_tabs(const std::vector<std::uint8_t>& line, const std::vector<std::s
     }
 }
 
+// Where the run of printable ASCII but '~' (20h to 7Dh) that starts at `i`
+// ends. Eight bytes are tested at a time: a byte below 20h borrows into
+// its top bit when 20h is taken from it, and one above 7Dh carries into its
+// top bit when 02h is added (or has the bit already).
+std::size_t plain_ascii_end(std::span<const std::uint8_t> bytes, std::size_t i) {
+    constexpr std::uint64_t ones = 0x0101010101010101u, tops = 0x8080808080808080u;
+    while (i + 8 <= bytes.size()) {
+        std::uint64_t v;
+        std::memcpy(&v, bytes.data() + i, 8);
+        if (((v - 0x20 * ones) & ~v & tops) | (((v + 0x02 * ones) | v) & tops)) break;
+        i += 8;
+    }
+    while (i < bytes.size() && bytes[i] >= 0x20 && bytes[i] < 0x7E) ++i;
+    return i;
+}
+
 using Imported = Checked<std::vector<std::uint8_t>>;
 
 // The text converted with its bytes taken as UTF-8 or as code page 437.
@@ -219,8 +236,7 @@ std::optional<Imported> convert(std::span<const std::uint8_t> bytes, bool from_u
     while (i < bytes.size()) {
         // Printable ASCII but '~', the bulk of most texts, is copied as it
         // stands.
-        std::size_t plain = i;
-        while (plain < bytes.size() && bytes[plain] >= 0x20 && bytes[plain] < 0x7E) ++plain;
+        std::size_t plain = plain_ascii_end(bytes, i);
         out.insert(out.end(), bytes.begin() + static_cast<std::ptrdiff_t>(i),
                    bytes.begin() + static_cast<std::ptrdiff_t>(plain));
         i = plain;
