@@ -1,9 +1,9 @@
 // The CPU time that an auto-scroll run over the whole of the largest document
 // costs on the virtual PC, at the default pace and at the fastest and slowest
 // ones, for a document of long lines and one of as many short lines as fit.
-// The run busy-waits on the tick count, which on the virtual PC moves by
-// 1/1024 tick per read, so the figure is mostly the cost of those reads; the
-// same walk done with the Down key shows what the drawing itself costs.
+// The run busy-waits on the tick count, and a repeated read moves the
+// virtual clock to the next tick, so the figure is mostly the drawing; the
+// same walk done with the Down key shows what the drawing alone costs.
 // Prints figures and asserts nothing about time. Optional argument: repeats.
 #include <time.h>
 
@@ -13,9 +13,10 @@
 #include <string>
 #include <vector>
 
+#include "bench_table.hpp"
 #include "document/make_package.hpp"
-#include "run/headless_run.hpp"
 #include "pc/headless/key_script.hpp"
+#include "run/headless_run.hpp"
 
 using namespace folivex;
 
@@ -74,40 +75,41 @@ Measured measure(const DocumentPackage& package, const std::string& keys, int re
 void report(std::size_t columns, int repeats) {
     DocumentPackage package = largest_document(columns);
     const int steps = package.line_entries() - 24;
-    std::printf("document: %zu bytes of text, %d lines of %zu columns, package end %04Xh\n",
+    std::printf("%zu bytes of text, %d lines of %zu columns, package end %04Xh: %d steps to the last page.\n\n",
                 package.text.size(), package.line_entries() - 1, columns,
-                static_cast<unsigned>(package.package_end()));
+                static_cast<unsigned>(package.package_end()), steps);
 
     struct Run {
         const char* what;
         std::string keys;
     } runs[] = {
-        {"auto-scroll, 8 ticks a line  ", "Ctrl+S wait:" + std::to_string(8 * steps)},
-        {"auto-scroll, 1 tick a line   ", "Ctrl+S Ins Ins Ins wait:" + std::to_string(steps)},
-        {"auto-scroll, 256 ticks a line",
-         "Ctrl+S Del Del Del Del Del wait:" + std::to_string(256 * steps)},
+        {"auto-scroll, 8 ticks a line (the default)", "Ctrl+S wait:" + std::to_string(8 * steps)},
+        {"auto-scroll, 1 tick a line", "Ctrl+S Ins Ins Ins wait:" + std::to_string(steps)},
+        {"auto-scroll, 256 ticks a line", "Ctrl+S Del Del Del Del Del wait:" + std::to_string(256 * steps)},
     };
-    for (const auto& r : runs) {
+    bench::Table table({"the whole document, " + std::to_string(columns) + " columns a line", "virtual ticks",
+                        "on a PC, s", "CPU, s", "us a step"});
+    for (const Run& r : runs) {
         Measured m = measure(package, r.keys, repeats);
-        std::printf("  %s: %d steps to line %d, %u ticks (%.0f s on a PC), CPU %.3f s, "
-                    "%.2f us a step, %.2f ns per 1/1024 tick\n",
-                    r.what, steps, m.top_line, m.ticks, m.ticks / 18.2065, m.seconds,
-                    m.seconds / steps * 1e6,
-                    m.seconds / (static_cast<double>(m.ticks) * 1024) * 1e9);
-        if (m.top_line != steps) std::printf("  (the run did not reach the last page)\n");
+        if (m.top_line != steps) {
+            std::fprintf(stderr, "%s did not reach the last page\n", r.what);
+            std::exit(1);
+        }
+        table.row({r.what, std::to_string(m.ticks), bench::number(m.ticks / 18.2065, 0), bench::number(m.seconds, 3),
+                   bench::number(m.seconds / steps * 1e6, 2)});
     }
     std::string downs;
     for (int i = 0; i < steps; ++i) downs += "Down ";
     Measured m = measure(package, downs, repeats);
-    std::printf("  the same walk by Down: CPU %.3f s, %.2f us a line\n", m.seconds,
-                m.seconds / steps * 1e6);
+    table.row({"the same walk by Down", "-", "-", bench::number(m.seconds, 3), bench::number(m.seconds / steps * 1e6, 2)});
+    table.print();
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
     int repeats = argc > 1 ? std::max(1, std::atoi(argv[1])) : 3;
-    std::printf("auto-scroll over the largest document on the virtual PC (best of %d)\n", repeats);
+    std::printf("Auto-scroll over the largest documents on the virtual PC, best of %d.\n\n", repeats);
     report(78, repeats);
     report(6, repeats);
     return 0;

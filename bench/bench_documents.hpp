@@ -1,10 +1,14 @@
 // The documents and key scripts the benchmarks share: the largest document
-// a package allows, and a script of mapped keys.
+// a package allows, in random letters and markup or in the hint sheet's
+// lines, and a script of mapped keys.
 #pragma once
 
 #include <cstddef>
 #include <random>
 #include <string>
+
+#include "document/carried_document.hpp"
+#include "viewer/document_package.hpp"
 
 namespace bench {
 
@@ -43,5 +47,25 @@ inline std::string key_script(int count) {
     return script;
 }
 
+// The hint sheet's lines over and over (after a first line of the
+// caller's, if any), up to the largest text whose package still fits the
+// segment: code page 437 bytes, every line ended by CR LF.
+inline std::string largest_hint_sheet(const std::string& first_line = {}) {
+    auto sheet = folivex::carried_file("hint_sheet.txt");
+    std::string lines(sheet.begin(), sheet.end());
+    std::string text = first_line.empty() ? "" : first_line + "\r\n";
+    std::size_t lf = first_line.empty() ? 0 : 1;  // line ends in `text`
+    std::size_t at = 0;
+    for (;;) {
+        std::size_t end = lines.find('\n', at) + 1;
+        std::size_t length = end - at;
+        // The text and its line table, an entry for each line and one more.
+        if (folivex::text_address + text.size() + length + 2 * (lf + 2) > folivex::package_limit) break;
+        text.append(lines, at, length);
+        ++lf;
+        at = end == lines.size() ? 0 : end;
+    }
+    return text;
+}
 
 }  // namespace bench

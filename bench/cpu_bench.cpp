@@ -1,8 +1,8 @@
 // Benchmark of the 8086 engine: bench/screens.asm draws 10,000 full screens,
 // half through INT 10h and half by direct stores into video memory timed on
 // the CRT status port, on a virtual PC. Prints the instructions run, the
-// interrupts served and the port reads, the wall time, and the instructions
-// and screens a second. Best of three runs.
+// interrupts served, the wall time, and the instructions and screens a
+// second. Best of three runs.
 //
 //   build/cpu_bench
 #include <chrono>
@@ -10,6 +10,7 @@
 #include <span>
 #include <string_view>
 
+#include "bench_table.hpp"
 #include "pc/cpu/cpu_8086.hpp"
 #include "pc/cpu/mz_loader.hpp"
 #include "pc/headless/virtual_pc.hpp"
@@ -44,11 +45,13 @@ int main() {
         instructions = cpu.instructions();
         interrupts = cpu.interrupts();
     }
-    std::printf("screens: 10000 (5000 through INT 10h, 5000 by direct stores)\n");
-    std::printf("instructions: %llu; interrupts served: %llu\n", static_cast<unsigned long long>(instructions),
-                static_cast<unsigned long long>(interrupts));
-    std::printf("wall time: %.3f s (best of 3)\n", best);
-    std::printf("instructions a second: %.1f million; screens a second: %.0f\n", instructions / best / 1e6,
-                10000 / best);
+    bench::Table table({"bench/screens.asm on the 8086 engine, best of 3", "instructions, millions",
+                        "interrupts served, millions", "wall time, s", "instructions a second, millions",
+                        "screens a second"});
+    table.row({"10,000 screens, half through INT 10h, half by direct stores",
+               bench::number(static_cast<double>(instructions) / 1e6, 1),
+               bench::number(static_cast<double>(interrupts) / 1e6, 1), bench::number(best, 2),
+               bench::number(static_cast<double>(instructions) / best / 1e6, 1), bench::number(10000 / best, 0)});
+    table.print();
     return 0;
 }

@@ -7,10 +7,11 @@
 #include <cstdlib>
 #include <string>
 
+#include "bench_table.hpp"
 #include "document/carried_document.hpp"
-#include "run/picture_capture.hpp"
 #include "picture/gif_writer.hpp"
 #include "picture/png_writer.hpp"
+#include "run/picture_capture.hpp"
 
 using namespace folivex;
 
@@ -38,7 +39,7 @@ std::string repeated(const std::string& key, int times) {
 }
 
 // The best of `repeats` runs of a GIF, with its size and frame count.
-void gif_figures(const char* what, const std::string& keys, int repeats) {
+void gif_figures(bench::Table& table, const char* what, const std::string& keys, int repeats) {
     RecordedRun run = recorded(keys);
     double best = 1e9;
     std::size_t size = 0;
@@ -47,14 +48,15 @@ void gif_figures(const char* what, const std::string& keys, int repeats) {
         size = picture::gif_bytes(run.animation, {}).size();
         best = std::min(best, seconds_since(start));
     }
-    std::printf("%-44s %5zu screens  %8.3f s  %10zu bytes  (%.1f KB a screen)\n", what,
-                run.animation.size(), best, size, size / 1024.0 / run.animation.size());
+    table.row({what, std::to_string(run.animation.size()), bench::number(best * 1000, 0), std::to_string(size)});
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
     int repeats = argc > 1 ? std::atoi(argv[1]) : 5;
+    bench::Table table({"picture of the hint sheet, best of " + std::to_string(repeats), "screens", "time, ms",
+                        "size, bytes"});
 
     RecordedRun first = recorded("");
     double best = 1e9;
@@ -64,13 +66,13 @@ int main(int argc, char** argv) {
         size = picture::png_bytes(picture::render_screen(first.last, {})).size();
         best = std::min(best, seconds_since(start));
     }
-    std::printf("PNG of the hint sheet's first screen: %.2f ms, %zu bytes\n", best * 1000, size);
+    table.row({"PNG of the first screen", "1", bench::number(best * 1000, 2), std::to_string(size)});
 
     // Down and Up scroll one line a key, PgDn and PgUp change every row.
-    gif_figures("GIF, 1,000 keys of Down then Up", repeated("Down", 250) + repeated("Up", 250) +
-                                                      repeated("Down", 250) + repeated("Up", 250),
+    gif_figures(table, "GIF, 1,000 keys of Down and Up",
+                repeated("Down", 250) + repeated("Up", 250) + repeated("Down", 250) + repeated("Up", 250),
                 repeats);
-    gif_figures("GIF, 1,000 keys of PgDn then PgUp",
+    gif_figures(table, "GIF, 1,000 keys of PgDn and PgUp",
                 [] {
                     std::string keys;
                     for (int i = 0; i < 50; ++i) keys += repeated("PgDn", 10) + repeated("PgUp", 10);
@@ -78,6 +80,7 @@ int main(int argc, char** argv) {
                 }(),
                 repeats);
     // 30 seconds at 18.2 ticks a second.
-    gif_figures("GIF, 30 s of auto-scroll (Ctrl+S wait:546)", "Ctrl+S wait:546", repeats);
+    gif_figures(table, "GIF, 30 s of auto-scroll (`Ctrl+S wait:546`)", "Ctrl+S wait:546", repeats);
+    table.print();
     return 0;
 }

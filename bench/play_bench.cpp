@@ -1,12 +1,13 @@
 // Benchmark of `folivex play`: the largest document a package allows and a
 // script of 10,000 mapped keys, on the C++ viewer and on the 8086 engine.
-// Reports the wall time and the peak memory of the command, measured from
-// outside it.
+// Reports the wall time, the CPU time and the peak memory of the command,
+// measured from outside it.
 #include <sys/resource.h>
 #include <sys/time.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
@@ -15,6 +16,7 @@
 #include <string>
 
 #include "bench_documents.hpp"
+#include "bench_table.hpp"
 
 
 int main(int argc, char** argv) {
@@ -26,7 +28,9 @@ int main(int argc, char** argv) {
     std::ofstream(document, std::ios::binary) << text;
     std::ofstream(keys) << bench::key_script(10'000);
 
-    std::printf("document: %zu bytes of text; script: 10000 keys\n", text.size());
+    std::size_t lines = static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n'));
+    std::printf("The document: %zu bytes of text in %zu lines; the script: 10,000 keys.\n\n", text.size(), lines);
+    bench::Table table({"folivex play, the largest document, 10,000 keys", "wall time, s", "CPU, s", "peak memory, MB"});
     // On each engine: the C++ viewer, and the executable's own viewer.
     for (const char* engine : {"cpp", "8086"}) {
         std::fflush(stdout);  // nothing buffered goes into the child as well
@@ -46,9 +50,12 @@ int main(int argc, char** argv) {
             std::fprintf(stderr, "folivex play --engine %s failed (status %d)\n", engine, status);
             return 1;
         }
-        std::printf("--engine %-4s wall time: %.3f s; CPU: %.3f s user, %.3f s system; peak memory: %.1f MB\n",
-                    engine, wall, usage.ru_utime.tv_sec + usage.ru_utime.tv_usec / 1e6,
-                    usage.ru_stime.tv_sec + usage.ru_stime.tv_usec / 1e6, usage.ru_maxrss / 1024.0);
+        double cpu = static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+                     static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+        table.row({std::string("`--engine ") + engine + "`", bench::number(wall, 2), bench::number(cpu, 2),
+                   bench::number(static_cast<double>(usage.ru_maxrss) / 1024.0, 1)});
     }
+    table.print();
+    std::filesystem::remove_all(dir);
     return 0;
 }

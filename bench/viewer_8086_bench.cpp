@@ -3,11 +3,14 @@
 // of the 10,000-key script on the largest document, on both output paths;
 // and the wall time of that script on each engine, in this process. Each
 // figure is a difference of two runs, so the start-up's share drops out.
+//
+//   build/viewer_8086_bench
 #include <chrono>
 #include <cstdio>
 #include <string>
 
 #include "bench_documents.hpp"
+#include "bench_table.hpp"
 #include "document/make_package.hpp"
 #include "run/headless_run.hpp"
 
@@ -60,26 +63,29 @@ int main() {
         return 1;
     }
     const DocumentPackage& package = *made.value;
-    std::printf("document: %zu bytes of text, %u lines\n", text.size(), package.line_entries() - 1u);
+    std::printf("The document: %zu bytes of text in %u lines.\n\n", text.size(), package.line_entries() - 1u);
 
     const int n = 200;
+    bench::Table paths({"the real-mode viewer's instructions", "a full redraw", "a one-line scroll"});
     for (const char* path : {"BIOS", "direct"}) {
         std::string to_path = std::string(path) == "direct" ? "\"s\"" : "";
         // PgDn redraws the whole screen; Down from the top scrolls one line.
         double redraw = per_key(package, to_path + " PgDn", "PgDn", n);
         double scroll = per_key(package, to_path, "Down", n);
-        std::printf("%-6s path: %.0f instructions a full redraw, %.0f a one-line scroll\n", path, redraw,
-                    scroll);
+        paths.row({std::string("the ") + path + " path", bench::number(redraw, 0), bench::number(scroll, 0)});
     }
+    paths.print();
 
     std::string script = bench::key_script(10'000);
     auto empty = run(Engine::cpu8086, package, "");
     auto cpu = run(Engine::cpu8086, package, script);
     auto cpp = run(Engine::cpp, package, script);
-    std::printf("10,000-key script: %.0f instructions a key on the 8086 engine (%llu in all)\n",
-                static_cast<double>(cpu.instructions - empty.instructions) / 10'000,
-                static_cast<unsigned long long>(cpu.instructions));
-    std::printf("wall time of the script: %.3f s on the 8086 engine, %.3f s on the C++ viewer\n",
-                cpu.seconds, cpp.seconds);
+    bench::Table keys({"the 10,000-key script, in this process", "instructions, millions", "instructions a key",
+                       "wall time, s"});
+    keys.row({"the 8086 engine", bench::number(static_cast<double>(cpu.instructions) / 1e6, 1),
+              bench::number(static_cast<double>(cpu.instructions - empty.instructions) / 10'000, 0),
+              bench::number(cpu.seconds, 2)});
+    keys.row({"the C++ viewer", "-", "-", bench::number(cpp.seconds, 3)});
+    keys.print();
     return 0;
 }

@@ -1,10 +1,10 @@
 #include "document/code_page_437.hpp"
 
-#include <algorithm>
-
 namespace folivex {
 
-const std::array<char32_t, 256> code_page_437 = [] {
+namespace {
+
+constexpr std::array<char32_t, 256> glyphs = [] {
     std::array<char32_t, 256> t{};
     constexpr char32_t controls[32] = {
         0x0020, 0x263A, 0x263B, 0x2665, 0x2666, 0x2663, 0x2660, 0x2022,
@@ -37,11 +37,30 @@ const std::array<char32_t, 256> code_page_437 = [] {
     return t;
 }();
 
+// Past the highest code point of the table, nothing maps.
+constexpr char32_t highest_glyph = [] {
+    char32_t highest = 0;
+    for (char32_t c : glyphs) highest = c > highest ? c : highest;
+    return highest;
+}();
+
+// The byte of every code point up to the highest glyph, 0 where the code
+// page has none: byte 0 shows as a space, and a space maps to 20h.
+constexpr std::array<std::uint8_t, highest_glyph + 1> bytes_of = [] {
+    std::array<std::uint8_t, highest_glyph + 1> t{};
+    for (int b = 1; b < 256; ++b) t[glyphs[b]] = static_cast<std::uint8_t>(b);
+    for (int b = 0; b < 0x80; ++b) t[b] = static_cast<std::uint8_t>(b);
+    return t;
+}();
+
+}  // namespace
+
+const std::array<char32_t, 256> code_page_437 = glyphs;
+
 std::optional<std::uint8_t> code_page_437_byte(char32_t code_point) {
     if (code_point < 0x80) return static_cast<std::uint8_t>(code_point);
-    auto at = std::find(code_page_437.begin() + 1, code_page_437.end(), code_point);
-    if (at == code_page_437.end()) return std::nullopt;
-    return static_cast<std::uint8_t>(at - code_page_437.begin());
+    if (code_point > highest_glyph || bytes_of[code_point] == 0) return std::nullopt;
+    return bytes_of[code_point];
 }
 
 void append_utf8(std::string& out, char32_t c) {

@@ -17,6 +17,7 @@ extern const std::array<char32_t, 256> code_page_437;
 
 // The byte for a code point: ASCII (controls included) as itself, and every
 // other glyph of the table; nothing for a character the code page lacks.
+// One table look-up, whatever the code point.
 std::optional<std::uint8_t> code_page_437_byte(char32_t code_point);
 
 // Appends a code point as UTF-8.

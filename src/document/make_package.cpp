@@ -1,5 +1,7 @@
 #include "document/make_package.hpp"
 
+#include <cstring>
+
 #include "viewer/screen_size.hpp"
 
 namespace folivex {
@@ -10,7 +12,21 @@ namespace {
 // else: the viewer's scans stop at the first of either.
 std::optional<std::string> check_line_ends(std::span<const std::uint8_t> text) {
     if (text.empty()) return "the text is empty";
+    // Most texts are right, and memchr says so: each CR followed by an LF
+    // and as many LFs as CRs leave no LF without its CR. Else the bytes are
+    // looked at one by one for the first that is wrong.
+    const std::uint8_t* begin = text.data();
+    const std::uint8_t* end = begin + text.size();
+    auto count_of = [&](std::uint8_t byte, bool before_lf) {
+        std::size_t n = 0;
+        for (const std::uint8_t* p = begin; (p = static_cast<const std::uint8_t*>(std::memchr(p, byte, end - p))); ++p, ++n)
+            if (before_lf && (p + 1 == end || p[1] != LF)) return std::size_t{0};
+        return n;
+    };
+    std::size_t lines = count_of(CR, true);
+    if (lines != 0 && text.back() == LF && count_of(LF, false) == lines) return std::nullopt;
     for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] > CR) continue;  // the bulk of a text: above both
         if (text[i] == CR && (i + 1 == text.size() || text[i + 1] != LF))
             return "a CR without its LF at byte " + std::to_string(i);
         if (text[i] == LF && (i == 0 || text[i - 1] != CR))
@@ -67,17 +83,28 @@ Checked<TitleLine> centred_title(std::string_view title) {
 
 Checked<DocumentPackage> make_package(std::span<const std::uint8_t> text, std::string_view title,
                                       std::uint8_t initial_attribute) {
+    return make_package(std::vector<std::uint8_t>(text.begin(), text.end()), title, initial_attribute);
+}
+
+Checked<DocumentPackage> make_package(std::vector<std::uint8_t>&& text, std::string_view title,
+                                      std::uint8_t initial_attribute) {
     using Result = Checked<DocumentPackage>;
     if (auto why = check_line_ends(text)) return Result::failure(*why);
     auto title_line = centred_title(title);
     if (!title_line) return Result::failure(title_line.error);
 
+    // The line ends found with memchr; the text's check already holds each
+    // LF to a CR before it.
     DocumentPackage package;
-    package.text.assign(text.begin(), text.end());
     package.line_table.push_back(0);
-    for (std::size_t i = 0; i < text.size(); ++i)
-        if (text[i] == LF) package.line_table.push_back(static_cast<std::uint16_t>(i + 1));
+    const std::uint8_t* begin = text.data();
+    const std::uint8_t* end = begin + text.size();
+    for (const std::uint8_t* p = begin; (p = static_cast<const std::uint8_t*>(std::memchr(p, LF, end - p)));) {
+        ++p;
+        package.line_table.push_back(static_cast<std::uint16_t>(p - begin));
+    }
     if (auto why = check_fits(text.size(), package.line_table.size())) return Result::failure(*why);
+    package.text = std::move(text);
     package.title_line = *title_line.value;
     package.initial_attribute = initial_attribute;
     return {std::move(package), {}};

@@ -29,6 +29,9 @@ Checked<TitleLine> centred_title(std::string_view title);
 // text that breaks the package's invariants or does not fit the segment.
 Checked<DocumentPackage> make_package(std::span<const std::uint8_t> text, std::string_view title,
                                       std::uint8_t initial_attribute);
+// The same, the text moved into the package.
+Checked<DocumentPackage> make_package(std::vector<std::uint8_t>&& text, std::string_view title,
+                                      std::uint8_t initial_attribute);
 
 // Checks a package read from elsewhere (an executable image) against the same
 // invariants. Gives the reason for the first one broken, or nothing.

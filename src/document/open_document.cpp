@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
@@ -56,7 +57,7 @@ Checked<DocumentPackage> package_text(std::span<const std::uint8_t> bytes, const
                             {.code_page_437 = options.code_page_437, .plain = options.plain, .replace = options.replace},
                             report);
     if (!text) return Result::failure(path + ": " + text.error);
-    auto made = make_package(*text.value, title, options.attribute);
+    auto made = make_package(std::move(*text.value), title, options.attribute);
     if (!made) return Result::failure(path + ": " + made.error);
     return made;
 }
@@ -74,11 +75,19 @@ Checked<std::vector<std::uint8_t>> read_limited_file(const std::string& path, st
         return Result::failure(name + " is a folder");
     }
     // Whatever it is (a file, a pipe, a device without end), at most one
-    // byte more than the largest is read.
-    std::vector<std::uint8_t> bytes(largest + 1);
+    // byte more than the largest is read: a regular file by its size and one
+    // byte more, which finds its end, anything else in growing pieces.
+    std::size_t room = largest + 1;
+    if (S_ISREG(st.st_mode) && static_cast<std::uintmax_t>(st.st_size) < room)
+        room = static_cast<std::size_t>(st.st_size) + 1;
+    std::vector<std::uint8_t> bytes(std::min<std::size_t>(room, 65536));
     std::size_t got = 0;
     int error = 0;
-    while (got < bytes.size()) {
+    for (;;) {
+        if (got == bytes.size()) {
+            if (bytes.size() == largest + 1) break;
+            bytes.resize(std::min(bytes.size() * 2, largest + 1));
+        }
         ssize_t n = ::read(fd, bytes.data() + got, bytes.size() - got);
         if (n < 0 && errno == EINTR) continue;
         if (n < 0) error = errno;

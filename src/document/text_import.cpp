@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <optional>
 
 #include "document/code_page_437.hpp"
@@ -16,50 +17,55 @@ namespace {
 constexpr std::uint8_t TAB = 0x09;
 constexpr std::size_t tab_stop = 8;
 
-// The code points of well-formed UTF-8 (shortest forms, no surrogates, at
-// most U+10FFFF), or nothing, with the offset of the first byte that breaks
-// it in `bad_at`.
-std::optional<std::vector<char32_t>> decode_utf8(std::span<const std::uint8_t> bytes, std::size_t* bad_at = nullptr) {
-    auto broken = [&](std::size_t at) {
-        if (bad_at) *bad_at = at;
-        return std::nullopt;
-    };
-    std::vector<char32_t> out;
-    out.reserve(bytes.size());
-    std::size_t i = 0;
-    while (i < bytes.size()) {
-        std::uint8_t lead = bytes[i];
-        std::size_t length;
-        char32_t c;
-        if (lead < 0x80) {
-            out.push_back(lead);
+// The code point of the well-formed UTF-8 sequence at `i` (shortest form,
+// no surrogate, at most U+10FFFF) and its length; length 0 where the bytes
+// there are not one.
+struct Decoded {
+    char32_t code_point;
+    std::size_t length;
+};
+
+inline Decoded decode_one(std::span<const std::uint8_t> bytes, std::size_t i) {
+    std::uint8_t lead = bytes[i];
+    if (lead < 0x80) return {lead, 1};
+    std::size_t length;
+    char32_t c;
+    if (lead >= 0xC2 && lead <= 0xDF) {
+        length = 2;
+        c = lead & 0x1F;
+    } else if (lead >= 0xE0 && lead <= 0xEF) {
+        length = 3;
+        c = lead & 0x0F;
+    } else if (lead >= 0xF0 && lead <= 0xF4) {
+        length = 4;
+        c = lead & 0x07;
+    } else {
+        return {0, 0};
+    }
+    if (bytes.size() - i < length) return {0, 0};
+    for (std::size_t k = 1; k < length; ++k) {
+        std::uint8_t next = bytes[i + k];
+        if ((next & 0xC0) != 0x80) return {0, 0};
+        c = c << 6 | (next & 0x3F);
+    }
+    if ((length == 3 && c < 0x800) || (length == 4 && c < 0x10000) || c > 0x10FFFF ||
+        (c >= 0xD800 && c <= 0xDFFF))
+        return {0, 0};
+    return {c, length};
+}
+
+// The offset of the first byte that breaks well-formed UTF-8, if any.
+std::optional<std::size_t> not_utf8_at(std::span<const std::uint8_t> bytes) {
+    for (std::size_t i = 0; i < bytes.size();) {
+        if (bytes[i] < 0x80) {
             ++i;
             continue;
-        } else if (lead >= 0xC2 && lead <= 0xDF) {
-            length = 2;
-            c = lead & 0x1F;
-        } else if (lead >= 0xE0 && lead <= 0xEF) {
-            length = 3;
-            c = lead & 0x0F;
-        } else if (lead >= 0xF0 && lead <= 0xF4) {
-            length = 4;
-            c = lead & 0x07;
-        } else {
-            return broken(i);
         }
-        if (bytes.size() - i < length) return broken(i);
-        for (std::size_t k = 1; k < length; ++k) {
-            std::uint8_t next = bytes[i + k];
-            if ((next & 0xC0) != 0x80) return broken(i);
-            c = c << 6 | (next & 0x3F);
-        }
-        if ((length == 3 && c < 0x800) || (length == 4 && c < 0x10000) || c > 0x10FFFF ||
-            (c >= 0xD800 && c <= 0xDFFF))
-            return broken(i);
-        out.push_back(c);
+        std::size_t length = decode_one(bytes, i).length;
+        if (length == 0) return i;
         i += length;
     }
-    return out;
+    return std::nullopt;
 }
 
 // The letters of U+00C0 to U+017F without their accents.
@@ -80,13 +86,6 @@ std::string describe(char32_t c) {
 std::string at(std::size_t line, std::size_t column) {
     return "line " + std::to_string(line) + ", column " + std::to_string(column) + ": ";
 }
-
-// One line of code page 437 bytes, without its line end; `tab` marks the
-// bytes that were tab characters in the given text.
-struct Line {
-    std::vector<std::uint8_t> bytes;
-    std::vector<bool> tab;
-};
 
 // How many bytes the markup escape at i takes and how many columns it
 // draws, as the line renderer reads it at column offset 0. Text that
@@ -138,39 +137,148 @@ Escape read_escape(const std::vector<std::uint8_t>& line, std::size_t i) {
     return {end - i, 0};
 }
 
-// Replaces each tab by spaces to the next 8-column stop. With markup, the
-// columns are those the renderer draws, and the first acting command is
-// noted in the report.
-void expand_tabs(const Line& line, bool markup, std::size_t line_number, std::vector<std::uint8_t>& out,
-                 ImportReport* report) {
+// Replaces each tab by spaces to the next 8-column stop: `line` is code
+// page 437 bytes without the line end, `tabs` the places in it that were tab
+// characters (09h is also the glyph of U+25CB). With markup, the columns are
+// those the renderer draws, and the first acting command is noted in the
+// report.
+void expand_tabs(const std::vector<std::uint8_t>& line, const std::vector<std::size_t>& tabs, bool markup,
+                 std::size_t line_number, std::vector<std::uint8_t>& out, ImportReport* report) {
     std::size_t column = 0;
     std::size_t i = 0;
-    while (i < line.bytes.size()) {
-        if (line.tab[i]) {
+    auto next_tab = tabs.begin();
+    while (i < line.size()) {
+        // A tab inside an escape's text passes through with it.
+        while (next_tab != tabs.end() && *next_tab < i) ++next_tab;
+        if (next_tab != tabs.end() && *next_tab == i) {
             std::size_t spaces = tab_stop - column % tab_stop;
             out.insert(out.end(), spaces, ' ');
             column += spaces;
             ++i;
-        } else if (markup && line.bytes[i] == '~') {
-            Escape escape = read_escape(line.bytes, i);
-            if (report && !report->acting && escape.bytes >= 3 && line.bytes[i + 1] == '/')
-                if (const char* effect = acting_effect(line.bytes[i + 2]))
+            ++next_tab;
+        } else if (markup && line[i] == '~') {
+            Escape escape = read_escape(line, i);
+            if (report && !report->acting && escape.bytes >= 3 && line[i + 1] == '/')
+                if (const char* effect = acting_effect(line[i + 2]))
                     report->acting = ImportReport::Acting{
-                        line_number, std::string(line.bytes.begin() + static_cast<std::ptrdiff_t>(i),
-                                                 line.bytes.begin() + static_cast<std::ptrdiff_t>(i + 3)),
+                        line_number, std::string(line.begin() + static_cast<std::ptrdiff_t>(i),
+                                                 line.begin() + static_cast<std::ptrdiff_t>(i + 3)),
                         effect};
-            out.insert(out.end(), line.bytes.begin() + static_cast<std::ptrdiff_t>(i),
-                       line.bytes.begin() + static_cast<std::ptrdiff_t>(i + escape.bytes));
+            out.insert(out.end(), line.begin() + static_cast<std::ptrdiff_t>(i),
+                       line.begin() + static_cast<std::ptrdiff_t>(i + escape.bytes));
             column += escape.columns;
             i += escape.bytes;
         } else {
-            out.push_back(line.bytes[i]);
+            out.push_back(line[i]);
             ++column;
             ++i;
         }
     }
-    out.push_back(CR);
-    out.push_back(LF);
+}
+
+// Where the run of printable ASCII but '~' (20h to 7Dh) that starts at `i`
+// ends. Eight bytes are tested at a time: a byte below 20h borrows into
+// its top bit when 20h is taken from it, and one above 7Dh carries into its
+// top bit when 02h is added (or has the bit already).
+std::size_t plain_ascii_end(std::span<const std::uint8_t> bytes, std::size_t i) {
+    constexpr std::uint64_t ones = 0x0101010101010101u, tops = 0x8080808080808080u;
+    while (i + 8 <= bytes.size()) {
+        std::uint64_t v;
+        std::memcpy(&v, bytes.data() + i, 8);
+        if (((v - 0x20 * ones) & ~v & tops) | (((v + 0x02 * ones) | v) & tops)) break;
+        i += 8;
+    }
+    while (i < bytes.size() && bytes[i] >= 0x20 && bytes[i] < 0x7E) ++i;
+    return i;
+}
+
+using Imported = Checked<std::vector<std::uint8_t>>;
+
+// The text converted with its bytes taken as UTF-8 or as code page 437.
+// Taken as UTF-8, nothing when they are not well-formed, found on the way
+// or, before a refusal, in the rest of the text; `bad_at` is then where.
+std::optional<Imported> convert(std::span<const std::uint8_t> bytes, bool from_utf8, const ImportOptions& options,
+                                ImportReport* report, std::size_t& bad_at) {
+    std::size_t i = 0;
+    if (from_utf8 && bytes.size() >= 3 && bytes[0] == 0xEF && bytes[1] == 0xBB && bytes[2] == 0xBF)
+        i = 3;  // the byte-order mark
+
+    // Each line goes straight into `out`. One with tabs is taken out again
+    // and expanded, as is one whose markup may act while no acting command
+    // has been noted.
+    std::vector<std::uint8_t> out;
+    out.reserve(bytes.size() + bytes.size() / 8);
+    std::vector<std::size_t> tabs;
+    std::vector<std::uint8_t> line;
+    std::size_t line_start = 0;
+    std::size_t line_number = 1;
+    bool tilde = false;  // in the line
+    auto end_line = [&] {
+        if (!tabs.empty() || (tilde && options.markup && report && !report->acting)) {
+            line.assign(out.begin() + static_cast<std::ptrdiff_t>(line_start), out.end());
+            out.resize(line_start);
+            expand_tabs(line, tabs, options.markup, line_number, out, report);
+            tabs.clear();
+        }
+        tilde = false;
+        out.push_back(CR);
+        out.push_back(LF);
+        line_start = out.size();
+    };
+    auto refuse = [&](std::size_t column, const std::string& why) -> std::optional<Imported> {
+        if (from_utf8)
+            if (auto bad = not_utf8_at(bytes.subspan(i))) {
+                bad_at = i + *bad;
+                return std::nullopt;
+            }
+        return Imported::failure(at(line_number, column) + why);
+    };
+    while (i < bytes.size()) {
+        // Printable ASCII but '~', the bulk of most texts, is copied as it
+        // stands.
+        std::size_t plain = plain_ascii_end(bytes, i);
+        out.insert(out.end(), bytes.begin() + static_cast<std::ptrdiff_t>(i),
+                   bytes.begin() + static_cast<std::ptrdiff_t>(plain));
+        i = plain;
+        if (i == bytes.size()) break;
+        Decoded d = from_utf8 && bytes[i] >= 0x80 ? decode_one(bytes, i) : Decoded{bytes[i], 1};
+        if (d.length == 0) {
+            bad_at = i;
+            return std::nullopt;
+        }
+        char32_t c = d.code_point;
+        std::size_t column = out.size() - line_start + 1;
+        if (c == LF || (c == CR && i + 1 < bytes.size() && bytes[i + 1] == LF)) {
+            i += c == CR ? 2 : 1;
+            end_line();
+            ++line_number;
+            continue;
+        }
+        i += d.length;
+        if (c == CR) return refuse(column, "a CR that does not end a line");
+        std::uint8_t byte = static_cast<std::uint8_t>(c);
+        if (from_utf8 && c >= 0x80) {
+            auto mapped = code_page_437_byte(c);
+            if (!mapped && options.replace) {
+                mapped = nearest_code_page_437(c);
+                if (report) ++report->replaced;
+            }
+            if (!mapped)
+                return refuse(column, describe(c) +
+                                          " has no glyph in code page 437 (--replace puts the nearest one in its place)");
+            if (*mapped == CR || *mapped == LF)
+                return refuse(column, describe(c) + " is the glyph of a line-end byte, which a line cannot hold");
+            byte = *mapped;
+        }
+        if (c == TAB) tabs.push_back(out.size() - line_start);
+        out.push_back(byte);
+        if (byte == '~') {
+            tilde = true;
+            if (options.plain) out.push_back(byte);  // "~~" shows one '~'
+        }
+    }
+    if (out.size() > line_start) end_line();
+    return Imported{std::move(out), {}};
 }
 
 }  // namespace
@@ -193,75 +301,27 @@ std::uint8_t nearest_code_page_437(char32_t c) {
 
 Checked<std::vector<std::uint8_t>> import_text(std::span<const std::uint8_t> bytes,
                                                const ImportOptions& options, ImportReport* report) {
-    using Result = Checked<std::vector<std::uint8_t>>;
     if (auto zero = std::find(bytes.begin(), bytes.end(), 0); zero != bytes.end()) {
         std::size_t line = 1 + static_cast<std::size_t>(std::count(bytes.begin(), zero, LF));
-        return Result::failure("not a text: line " + std::to_string(line) + " holds a zero byte");
+        return Imported::failure("not a text: line " + std::to_string(line) + " holds a zero byte");
     }
-
-    std::vector<char32_t> code_points;
-    bool from_utf8 = false;
     if (!options.code_page_437) {
         std::size_t bad_at = 0;
-        if (auto decoded = decode_utf8(bytes, &bad_at)) {
-            code_points = std::move(*decoded);
-            from_utf8 = true;
-            if (!code_points.empty() && code_points.front() == 0xFEFF)
-                code_points.erase(code_points.begin());
-        } else if (report) {
-            auto line_start = std::find(std::make_reverse_iterator(bytes.begin() + static_cast<std::ptrdiff_t>(bad_at)),
-                                        bytes.rend(), LF);
-            std::size_t column = static_cast<std::size_t>(line_start - std::make_reverse_iterator(
-                                                                           bytes.begin() + static_cast<std::ptrdiff_t>(bad_at))) + 1;
-            std::size_t line = 1 + static_cast<std::size_t>(
-                                       std::count(bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(bad_at), LF));
+        ImportReport before_utf8 = report ? *report : ImportReport{};
+        if (auto utf8 = convert(bytes, true, options, report, bad_at)) return std::move(*utf8);
+        if (report) {
+            // What the conversion noted before it stopped, the whole text as
+            // code page 437 notes again.
+            *report = std::move(before_utf8);
+            auto before = bytes.first(bad_at);
+            auto line_start = std::find(before.rbegin(), before.rend(), LF);
+            std::size_t column = static_cast<std::size_t>(line_start - before.rbegin()) + 1;
+            std::size_t line = 1 + static_cast<std::size_t>(std::count(before.begin(), before.end(), LF));
             report->not_utf8_at = std::pair{line, column};
         }
     }
-    if (!from_utf8) code_points.assign(bytes.begin(), bytes.end());
-
-    std::vector<std::uint8_t> out;
-    out.reserve(bytes.size() + bytes.size() / 8);
-    Line line;
-    std::size_t line_number = 1;
-    for (std::size_t i = 0; i < code_points.size(); ++i) {
-        char32_t c = code_points[i];
-        std::size_t column = line.bytes.size() + 1;
-        if (c == LF || (c == CR && i + 1 < code_points.size() && code_points[i + 1] == LF)) {
-            if (c == CR) ++i;
-            expand_tabs(line, options.markup, line_number, out, report);
-            line = {};
-            ++line_number;
-            continue;
-        }
-        if (c == CR)
-            return Result::failure(at(line_number, column) + "a CR that does not end a line");
-        std::uint8_t byte;
-        if (from_utf8) {
-            auto mapped = code_page_437_byte(c);
-            if (!mapped && options.replace) {
-                mapped = nearest_code_page_437(c);
-                if (report) ++report->replaced;
-            }
-            if (!mapped)
-                return Result::failure(at(line_number, column) + describe(c) +
-                                       " has no glyph in code page 437 (--replace puts the nearest one in its place)");
-            if (*mapped == CR || *mapped == LF)
-                return Result::failure(at(line_number, column) + describe(c) +
-                                       " is the glyph of a line-end byte, which a line cannot hold");
-            byte = *mapped;
-        } else {
-            byte = static_cast<std::uint8_t>(c);
-        }
-        line.bytes.push_back(byte);
-        line.tab.push_back(c == TAB);
-        if (options.plain && byte == '~') {  // "~~" shows one '~'
-            line.bytes.push_back(byte);
-            line.tab.push_back(false);
-        }
-    }
-    if (!line.bytes.empty()) expand_tabs(line, options.markup, line_number, out, report);
-    return {std::move(out), {}};
+    std::size_t unused = 0;
+    return std::move(*convert(bytes, false, options, report, unused));
 }
 
 Checked<std::string> import_title(std::string_view title) {
@@ -269,8 +329,11 @@ Checked<std::string> import_title(std::string_view title) {
     std::span<const std::uint8_t> bytes(reinterpret_cast<const std::uint8_t*>(title.data()),
                                         title.size());
     std::string out;
-    if (auto decoded = decode_utf8(bytes)) {
-        for (char32_t c : *decoded) {
+    if (!not_utf8_at(bytes)) {
+        for (std::size_t i = 0; i < bytes.size();) {
+            Decoded d = decode_one(bytes, i);
+            i += d.length;
+            char32_t c = d.code_point;
             auto mapped = code_page_437_byte(c);
             if (!mapped) return Result::failure("the title's " + describe(c) +
                                                 " has no glyph in code page 437");

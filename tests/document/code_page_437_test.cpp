@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "document/code_page_437.hpp"
 
 namespace folivex {
@@ -28,6 +30,18 @@ TEST(CodePage437, MapsGlyphsBackToTheirBytes) {
     EXPECT_EQ(code_page_437_byte(0x263A), 0x01);
     EXPECT_EQ(code_page_437_byte(U'\u00E9'), 0x82);
     EXPECT_EQ(code_page_437_byte(U'\u20AC'), std::nullopt);  // the euro sign has no glyph
+}
+
+TEST(CodePage437, MapsNothingElse) {
+    std::vector<bool> in_table(0x110000);
+    for (char32_t glyph : code_page_437) in_table[glyph] = true;
+    int mapped = 0;
+    for (char32_t c = 0x80; c < 0x110000; ++c) {
+        auto byte = code_page_437_byte(c);
+        ASSERT_EQ(byte.has_value(), in_table[c]) << std::hex << static_cast<unsigned>(c);
+        mapped += byte.has_value();
+    }
+    EXPECT_EQ(mapped, 128 + 32);  // the upper half, the control range's glyphs and 7Fh's
 }
 
 }  // namespace

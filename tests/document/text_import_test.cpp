@@ -42,6 +42,29 @@ TEST(ImportText, ConvertsUtf8ToCodePage437AndTakesAnythingElseAsIs) {
     EXPECT_EQ(imported("caf\xC3\xA9\n", {.code_page_437 = true}), "caf\xC3\xA9\r\n");
 }
 
+// The plain run of a line is taken in words of eight bytes: a byte that
+// needs a look of its own is seen wherever it falls in a word.
+TEST(ImportText, SeesEveryByteThatIsNotPlainWhereverItFalls) {
+    struct Case {
+        std::string in, out;  // out: the byte's bytes in the package, "" for a tab
+        ImportOptions options = {};
+    } cases[] = {
+        {"\t", ""}, {"\x7F", "\x7F"}, {"\x1F", "\x1F"}, {"~", "~~", {.plain = true}},
+        {"\xC3\xA9", "\x82"}, {"\xE2\x94\x80", "\xC4"},
+    };
+    for (const auto& c : cases)
+        for (std::size_t before = 0; before < 20; ++before) {
+            std::string a(before, 'a'), z(19 - before, 'z');
+            std::string out = c.out.empty() ? std::string(8 - before % 8, ' ') : c.out;
+            EXPECT_EQ(imported(a + c.in + z + "\n", c.options), a + out + z + "\r\n") << c.in << " after " << before;
+        }
+    // A CR out of place is refused at its column, wherever the word falls.
+    for (std::size_t before = 0; before < 20; ++before) {
+        auto result = import_text(bytes(std::string(before, 'a') + "\rb\n"));
+        EXPECT_EQ(result.error, "line 1, column " + std::to_string(before + 1) + ": a CR that does not end a line");
+    }
+}
+
 TEST(ImportText, RefusesWhatALineCannotHold) {
     struct Case {
         std::string in, error;

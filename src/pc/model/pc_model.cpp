@@ -1,7 +1,7 @@
 #include "pc/model/pc_model.hpp"
 
-#include <cstdlib>
-#include <cstring>
+#include <sys/mman.h>
+
 #include <new>
 
 namespace folivex {
@@ -17,14 +17,15 @@ constexpr std::uint8_t iret = 0xCF;
 
 }  // namespace
 
-void PcModel::Free::operator()(std::uint8_t* p) const { std::free(p); }
+void PcModel::Free::operator()(std::uint8_t* p) const { ::munmap(p, memory_size); }
 
 PcModel::PcModel(std::uint8_t mode) {
-    // Page-aligned, so that the emulator can map it in 4 KB pages.
-    auto* bytes = static_cast<std::uint8_t*>(std::aligned_alloc(4096, memory_size));
-    if (!bytes) throw std::bad_alloc();
-    std::memset(bytes, 0, memory_size);
-    memory_.reset(bytes);
+    // Whole pages, so that the emulator can map them; they come zeroed, and
+    // only the pages a run touches take room, so a start costs no clearing
+    // of a megabyte.
+    void* bytes = ::mmap(nullptr, memory_size, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (bytes == MAP_FAILED) throw std::bad_alloc();
+    memory_.reset(static_cast<std::uint8_t*>(bytes));
 
     for (std::uint16_t vector = 0; vector < 256; ++vector) {
         set_word(vector * 4u, dummy_iret_offset);

@@ -78,10 +78,12 @@ std::optional<TerminalCapabilities> read_terminfo(const char* terminal_type, int
         &TerminalCapabilities::rev,   &TerminalCapabilities::setaf, &TerminalCapabilities::setab,
         &TerminalCapabilities::civis, &TerminalCapabilities::cnorm, &TerminalCapabilities::smkx,
         &TerminalCapabilities::rmkx,  &TerminalCapabilities::smam,  &TerminalCapabilities::rmam,
+        &TerminalCapabilities::rep,
     };
     const char* names[] = {"clear", "hpa",  "cuf",   "cr",    "cud1",  "csr",   "ind",  "ri",
                            "indn",  "rin",  "el",    "ech",   "sgr0",  "bold",  "smul", "rev",
-                           "setaf", "setab", "civis", "cnorm", "smkx", "rmkx", "smam", "rmam"};
+                           "setaf", "setab", "civis", "cnorm", "smkx", "rmkx", "smam", "rmam",
+                           "rep"};
     static_assert(std::size(strings) == std::size(names));
     for (std::size_t i = 0; i < std::size(names); ++i) t.*strings[i] = string_capability(names[i]);
     int colour_count = tigetnum(const_cast<char*>("colors"));

@@ -1,6 +1,6 @@
 // What a real terminal can do, as its terminfo entry says: the strings that
-// place the cursor, scroll a region, erase, set colours and attributes, and
-// switch its modes, and how it shows colour. The terminal back end writes
+// place the cursor, scroll a region, erase, repeat a character, set colours
+// and attributes, and switch its modes, and how it shows colour. The terminal back end writes
 // nothing but these (and direct-colour SGR where the terminal takes it).
 #pragma once
 
@@ -44,6 +44,7 @@ struct TerminalCapabilities {
     std::string rev;    // reverse
     std::string setaf;  // foreground (colour)
     std::string setab;  // background (colour)
+    std::string rep;    // repeat (character, count)
     std::string civis;  // cursor invisible
     std::string cnorm;  // cursor normal
     std::string smkx;   // keypad transmit mode on
@@ -54,6 +55,9 @@ struct TerminalCapabilities {
     // Writing the last column wraps at once, so the bottom-right cell
     // scrolls the screen, unless the automatic margins are turned off.
     bool wraps_at_last_column() const { return am && !xenl; }
+    // Whether the session turns the automatic margins off: where writing
+    // the last column would wrap at once and the terminal can.
+    bool margins_turned_off() const { return wraps_at_last_column() && !rmam.empty(); }
 };
 
 // How the terminal shows colour: NO_COLOR (set and not empty) or fewer than

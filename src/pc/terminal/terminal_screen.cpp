@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdio>
+#include <cstring>
 
 #include "document/code_page_437.hpp"
 
@@ -45,19 +46,22 @@ Look normalised(Look l) {
 }
 
 // Renditions as one SGR sequence where they are all plain ones:
-// ESC [ 1 m ESC [ 97 m becomes ESC [ 1 ; 97 m.
+// ESC [ 1 m ESC [ 97 m becomes ESC [ 1 ; 97 m, and ESC [ m ESC [ 44 m
+// becomes ESC [ 0 ; 44 m.
 std::string merged_renditions(const std::string& s) {
     std::string parameters;
+    int sequences = 0;
     std::size_t i = 0;
     while (i < s.size()) {
         if (s.compare(i, 2, "\x1b[") != 0) return s;
         std::size_t end = s.find_first_not_of("0123456789;", i + 2);
-        if (end == std::string::npos || s[end] != 'm' || end == i + 2) return s;
+        if (end == std::string::npos || s[end] != 'm') return s;
         if (!parameters.empty()) parameters += ';';
-        parameters.append(s, i + 2, end - i - 2);
+        parameters += end == i + 2 ? std::string("0") : s.substr(i + 2, end - i - 2);
+        ++sequences;
         i = end + 1;
     }
-    return parameters.empty() ? s : "\x1b[" + parameters + "m";
+    return sequences < 2 ? s : "\x1b[" + parameters + "m";
 }
 
 // A look that no cell has: the shadow of a terminal whose contents are not
@@ -72,13 +76,30 @@ TerminalScreen::TerminalScreen(TerminalCapabilities caps, bool monochrome, int t
       monochrome_(monochrome),
       terminal_rows_(terminal_rows),
       terminal_columns_(terminal_columns),
-      corner_scrolls_(caps_.wraps_at_last_column() && caps_.rmam.empty()),
+      corner_scrolls_(caps_.wraps_at_last_column() && !caps_.margins_turned_off()),
       shadow_(screen_rows * screen_columns) {
     region_bottom_ = terminal_rows - 1;
-    for (int c = 0; c < 16; ++c) {
-        foreground_strings_.push_back(colour_string(true, static_cast<std::uint8_t>(c)));
-        background_strings_.push_back(colour_string(false, static_cast<std::uint8_t>(c)));
+    // sgr0 as a plain SGR (ESC [ m or ESC [ 0 m) among character set resets
+    // (SI, ESC ( B).
+    for (const char* plain : {"\x1b[0m", "\x1b[m"}) {
+        auto at = caps_.sgr0.find(plain);
+        if (at == std::string::npos) continue;
+        std::string charset = caps_.sgr0, rest;
+        charset.erase(at, std::strlen(plain));
+        rest = charset;
+        for (const char* reset : {"\x1b(B", "\x0f"})
+            if (auto k = rest.find(reset); k != std::string::npos) rest.erase(k, std::strlen(reset));
+        if (rest.empty()) {
+            plain_reset_ = plain;
+            charset_reset_ = charset;
+        }
+        break;
     }
+    // A repeat is usable when it is the character itself and then a
+    // sequence that does not depend on it, so that a glyph of any length
+    // can stand before that sequence.
+    std::string x = with_parameters(caps_.rep, 'x', 9), y = with_parameters(caps_.rep, 'y', 9);
+    repeats_ = x.size() > 1 && x[0] == 'x' && y[0] == 'y' && x.compare(1, x.npos, y, 1) == 0;
 }
 
 void TerminalScreen::resize(int terminal_rows, int terminal_columns) {
@@ -86,6 +107,7 @@ void TerminalScreen::resize(int terminal_rows, int terminal_columns) {
     terminal_columns_ = terminal_columns;
     clear_pending_ = true;
     region_top_ = region_bottom_ = -1;  // not known: set again at the clear
+    charset_known_ = false;             // a program may have changed it
 }
 
 int TerminalScreen::shown_rows() const { return std::clamp(terminal_rows_, 0, int{screen_rows}); }
@@ -116,12 +138,29 @@ Look TerminalScreen::look_of(std::uint8_t character, std::uint8_t attribute,
     return normalised(l);
 }
 
-std::string TerminalScreen::colour_string(bool foreground, std::uint8_t colour) const {
+const std::string& TerminalScreen::filled(const std::string& capability, int first, int second) const {
+    auto [at, added] = filled_.try_emplace(Filled{&capability, first, second});
+    if (added) at->second = with_parameters(capability, first, second);
+    return at->second;
+}
+
+std::size_t TerminalScreen::FilledHash::operator()(const Filled& f) const {
+    return std::hash<const void*>()(f.capability) ^ static_cast<std::size_t>(f.first) * 0x9E3779B97F4A7C15u ^
+           static_cast<std::size_t>(f.second) << 20;
+}
+
+const std::string& TerminalScreen::colour_string(bool foreground, std::uint8_t colour) const {
+    auto& known = (foreground ? foreground_strings_ : background_strings_)[colour];
+    if (!known) known = make_colour_string(foreground, colour);
+    return *known;
+}
+
+std::string TerminalScreen::make_colour_string(bool foreground, std::uint8_t colour) const {
     const std::string& set = foreground ? caps_.setaf : caps_.setab;
     switch (caps_.colours) {
     case TerminalColours::none: return {};
-    case TerminalColours::eight: return with_parameters(set, ansi_colour(colour & 0x07));
-    case TerminalColours::sixteen: return with_parameters(set, ansi_colour(colour));
+    case TerminalColours::eight: return filled(set, ansi_colour(colour & 0x07));
+    case TerminalColours::sixteen: return filled(set, ansi_colour(colour));
     case TerminalColours::direct: {
         std::uint32_t rgb = vga_palette[colour];
         char s[32];
@@ -139,36 +178,51 @@ void TerminalScreen::reset_pen() {
     out_ += caps_.sgr0;
     pen_ = Look{};
     pen_known_ = true;
+    charset_known_ = true;
 }
 
-void TerminalScreen::set_pen(const Look& want, std::uint8_t next_foreground) {
+void TerminalScreen::set_pen(const Look& want, const Look* next) {
     bool bold_matters = !want.blank();
+    std::string changes;
     if (!pen_known_ || (bold_matters && pen_.bold && !want.bold) ||
         (pen_.underline && !want.underline) || (pen_.reverse && !want.reverse) ||
         (want.foreground == Look::default_colour && pen_.foreground != Look::default_colour &&
          bold_matters) ||
-        (want.background == Look::default_colour && pen_.background != Look::default_colour))
-        reset_pen();
-    std::string changes;
+        (want.background == Look::default_colour && pen_.background != Look::default_colour)) {
+        // The plain reset merges with what follows; the full one goes
+        // alone, as the entry gives it.
+        if (plain_reset_.empty() || !charset_known_) {
+            reset_pen();
+        } else {
+            changes = plain_reset_;
+            pen_ = Look{};
+            pen_known_ = true;
+        }
+    }
     if (want.bold && !pen_.bold) changes += caps_.bold;
     if (want.underline && !pen_.underline) changes += caps_.smul;
     if (want.reverse && !pen_.reverse) changes += caps_.rev;
     if (want.foreground < 16 && want.foreground != pen_.foreground)
-        changes += foreground_strings_[want.foreground];
+        changes += colour_string(true, want.foreground);
     if (want.background < 16 && want.background != pen_.background)
-        changes += background_strings_[want.background];
-    // A blank shows no foreground; when the rendition changes anyway, the
-    // one that comes next is set in the same sequence.
-    if (want.blank() && !changes.empty() && next_foreground < 16 &&
-        next_foreground != pen_.foreground) {
-        changes = foreground_strings_[next_foreground] + changes;
-        pen_.foreground = next_foreground;
-    }
+        changes += colour_string(false, want.background);
     pen_.bold = pen_.bold || want.bold;
     pen_.underline = pen_.underline || want.underline;
     pen_.reverse = pen_.reverse || want.reverse;
     if (want.foreground < 16) pen_.foreground = want.foreground;
     if (want.background < 16) pen_.background = want.background;
+    // A blank shows no foreground and no bold; when the rendition changes
+    // anyway, those the next cell wants are set in the same sequence.
+    if (want.blank() && !changes.empty() && next && !next->underline && !next->reverse) {
+        if (next->foreground < 16 && next->foreground != pen_.foreground) {
+            changes += colour_string(true, next->foreground);
+            pen_.foreground = next->foreground;
+        }
+        if (next->bold && !pen_.bold) {
+            changes += caps_.bold;
+            pen_.bold = true;
+        }
+    }
     out_ += merged_renditions(changes);
 }
 
@@ -188,16 +242,16 @@ bool TerminalScreen::erasable(const Look& l) const {
 
 std::string TerminalScreen::move_string(int row, int column) const {
     if (row == cursor_row_ && column == cursor_column_) return {};
-    std::string best = with_parameters(caps_.cup, row, column);
+    std::string best = filled(caps_.cup, row, column);
     auto consider = [&](const std::string& s) {
         if (!s.empty() && s.size() < best.size()) best = s;
     };
     // Within the row, from `from`.
     auto across = [&](int from) {
         if (column == 0) return caps_.cr;
-        std::string s = with_parameters(caps_.hpa, column);
+        std::string s = filled(caps_.hpa, column);
         if (column > from) {
-            std::string right = with_parameters(caps_.cuf, column - from);
+            std::string right = filled(caps_.cuf, column - from);
             if (s.empty() || (!right.empty() && right.size() < s.size())) s = right;
         }
         return s;
@@ -210,7 +264,7 @@ std::string TerminalScreen::move_string(int row, int column) const {
 
 // A carriage return and line feeds that take the cursor to the start of
 // `row` below it, or nothing: not past the foot of the scroll region, where
-// a line feed would scroll.
+// a line feed would scroll. A carriage return also ends a wait to wrap.
 std::string TerminalScreen::line_feeds_to(int row) const {
     if (cursor_row_ < 0 || cursor_column_ < 0 || row <= cursor_row_ || row - cursor_row_ > 4 ||
         caps_.cr.empty() || caps_.cud1.empty())
@@ -221,38 +275,126 @@ std::string TerminalScreen::line_feeds_to(int row) const {
     return s;
 }
 
+bool TerminalScreen::wraps_to(int row, int column) const {
+    return wrap_pending() && column == 0 && row == cursor_row_ + 1 && cursor_row_ != region_bottom_ &&
+           row < terminal_rows_;
+}
+
 void TerminalScreen::move_to(int row, int column) {
     out_ += move_string(row, column);
     cursor_row_ = row;
     cursor_column_ = column;
 }
 
+void TerminalScreen::passed_last_column() {
+    if (caps_.am && caps_.xenl) cursor_column_ = terminal_columns_;  // waits for the next character
+    else if (!caps_.am || caps_.margins_turned_off()) cursor_column_ = terminal_columns_ - 1;
+    else cursor_row_ = cursor_column_ = -1;  // wrapped, and perhaps scrolled
+}
+
+std::string TerminalScreen::repeat_tail(int count) const {
+    if (!repeats_) return {};
+    return filled(caps_.rep, 'x', count).substr(1);
+}
+
 // Cells.
 
-void TerminalScreen::put(int row, int column, const Look& l, std::uint8_t next_foreground) {
-    // On a terminal that wraps at once, the bottom-right cell is left alone.
-    if (corner_scrolls_ && row == terminal_rows_ - 1 && column == terminal_columns_ - 1) return;
-    move_to(row, column);
-    set_pen(l, next_foreground);
+void TerminalScreen::put(int row, int column, const Look& l, const Look* next) {
+    // On a terminal that wraps at once, the bottom-right cell is left alone,
+    // and the last column of a scroll region's foot is written with the
+    // region made whole.
+    if (corner_scrolls_ && column == terminal_columns_ - 1) {
+        if (row == terminal_rows_ - 1) return;
+        if (row == region_bottom_) set_region(0, terminal_rows_ - 1);
+    }
+    // A character after one in the last column goes to the next row by
+    // itself. A change of rendition comes first, and then the cursor is
+    // moved as well: not every terminal keeps waiting to wrap across one.
+    if (wraps_to(row, column)) {
+        std::size_t before = out_.size();
+        set_pen(l, next);
+        if (out_.size() != before) out_ += move_string(row, column);
+        cursor_row_ = row;
+        cursor_column_ = column;
+    } else {
+        move_to(row, column);
+        set_pen(l, next);
+    }
     out_ += glyphs()[l.glyph];
     shadow(row, column) = l;
-    // After the last column the cursor waits to wrap: its place is not
-    // known until it is set again.
-    if (++cursor_column_ >= terminal_columns_) cursor_row_ = cursor_column_ = -1;
+    if (++cursor_column_ >= terminal_columns_) passed_last_column();
+}
+
+void TerminalScreen::put_repeated(int row, int column, int count, const Look& l, const Look* next) {
+    put(row, column, l, next);
+    out_ += repeat_tail(count);
+    for (int c = column + 1; c < column + count; ++c) shadow(row, c) = l;
+    cursor_column_ += count - 1;
+    if (cursor_column_ >= terminal_columns_) passed_last_column();
 }
 
 // `count` cells from `column` on become blanks like `l`: with clr_eol when
 // they reach the end of the line, with erase_chars otherwise. The cursor
 // stays.
 void TerminalScreen::erase(int row, int column, int count, const Look& l, bool to_line_end,
-                           std::uint8_t next_foreground) {
+                           const Look* next) {
     move_to(row, column);
-    set_pen(l, next_foreground);
-    out_ += to_line_end ? caps_.el : with_parameters(caps_.ech, count);
+    set_pen(l, next);
+    out_ += to_line_end ? caps_.el : filled(caps_.ech, count);
     for (int c = column; c < column + count; ++c) shadow(row, c) = l;
 }
 
+// The row drawn two ways, and the shorter kept: as draw_row draws it, and
+// with the row first erased to its end from the first cell to change that
+// looks like the blanks at its end, which then need not be moved over.
 void TerminalScreen::update_row(int row, const Look* want) {
+    const int width = shown_columns();
+    const Look* have = &shadow(row, 0);
+    int first = 0;
+    while (first < width && want[first] == have[first]) ++first;
+    if (first == width) return;
+
+    const Look& tail = want[width - 1];
+    int from = first;
+    while (from < width && !(want[from] == tail && want[from] != have[from])) ++from;
+    bool may_erase_first = from < width - 1 && erasable(tail) && !caps_.el.empty() &&
+                           (terminal_columns_ <= screen_columns || tail.background == Look::default_colour);
+    if (!may_erase_first) return draw_row(row, want);
+
+    RowState before = row_state(row);
+    draw_row(row, want);
+    std::string drawn = out_.substr(before.sent);
+    RowState after = row_state(row);
+    set_row_state(row, before);
+    int shown = from;
+    while (shown < width && want[shown].blank()) ++shown;
+    erase(row, from, width - from, tail, true, shown < width ? &want[shown] : nullptr);
+    draw_row(row, want);
+    if (out_.size() - before.sent >= drawn.size()) {
+        out_.resize(before.sent);
+        out_ += drawn;
+        set_row_state(row, after);
+    }
+}
+
+TerminalScreen::RowState TerminalScreen::row_state(int row) {
+    RowState s{out_.size(), cursor_row_, cursor_column_, region_top_, region_bottom_, pen_, pen_known_, {}};
+    std::copy_n(&shadow(row, 0), screen_columns, s.cells.begin());
+    return s;
+}
+
+void TerminalScreen::set_row_state(int row, const RowState& s) {
+    out_.resize(s.sent);
+    cursor_row_ = s.cursor_row;
+    cursor_column_ = s.cursor_column;
+    region_top_ = s.region_top;
+    region_bottom_ = s.region_bottom;
+    pen_ = s.pen;
+    pen_known_ = s.pen_known;
+    std::copy(s.cells.begin(), s.cells.end(), &shadow(row, 0));
+}
+
+void TerminalScreen::draw_row(int row, const Look* want) {
     const int width = shown_columns();
     Look* have = &shadow(row, 0);
     int first = 0;
@@ -261,12 +403,12 @@ void TerminalScreen::update_row(int row, const Look* want) {
     int last = width - 1;
     while (want[last] == have[last]) --last;
 
-    // The foreground that the next cell that shows one wants, so that a
-    // blank can set it along with its background.
-    std::array<std::uint8_t, screen_columns + 1> next_foreground;
-    next_foreground[width] = Look::any_colour;
-    for (int c = width - 1; c >= 0; --c)
-        next_foreground[c] = want[c].blank() ? next_foreground[c + 1] : want[c].foreground;
+    // The next cell from each on that shows a foreground, so that a blank
+    // can set its rendition along with the blank's background.
+    std::array<int, screen_columns + 1> next_shown;
+    next_shown[width] = width;
+    for (int c = width - 1; c >= 0; --c) next_shown[c] = want[c].blank() ? next_shown[c + 1] : c;
+    auto next = [&](int c) { return next_shown[c] < width ? &want[next_shown[c]] : nullptr; };
 
     // Blanks alike from `tail` to the end of the line go with one erase to
     // the end of the line, when one of them is to change.
@@ -277,18 +419,20 @@ void TerminalScreen::update_row(int row, const Look* want) {
     bool erase_tail = tail <= last;
     int end_of_cells = erase_tail ? tail - 1 : last;
 
-    // From a row above, line feeds and the cells before `first` written
-    // again may cost less than a move.
-    if (std::string down = line_feeds_to(row); first > 0 && first <= end_of_cells && !down.empty()) {
-        std::size_t bytes = down.size();
+    // From a row above, the terminal's wrap or line feeds and the cells
+    // before `first` written again may cost less than a move.
+    std::string down = line_feeds_to(row);
+    bool wraps = wraps_to(row, 0);
+    if (first > 0 && first <= end_of_cells && (wraps || !down.empty())) {
+        std::size_t bytes = wraps ? 0 : down.size();
         bool rewrite = true;
         for (int k = 0; rewrite && k < first; ++k) {
             rewrite = pen_draws(want[k]);
             bytes += glyphs()[want[k].glyph].size();
         }
         if (rewrite && bytes < move_string(row, first).size()) {
-            move_to(row, 0);
-            for (int k = 0; k < first; ++k) put(row, k, want[k], next_foreground[k + 1]);
+            if (!wraps) move_to(row, 0);
+            for (int k = 0; k < first; ++k) put(row, k, want[k], next(k + 1));
         }
     }
 
@@ -305,26 +449,36 @@ void TerminalScreen::update_row(int row, const Look* want) {
                 bytes += glyphs()[want[k].glyph].size();
             }
             if (rewrite && bytes <= move_string(row, end).size())
-                for (; c < end; ++c) put(row, c, want[c], next_foreground[c + 1]);
+                for (; c < end; ++c) put(row, c, want[c], next(c + 1));
             c = end;
             continue;
         }
+        // A run of one look: erased, or one glyph and the terminal's repeat.
+        int end = c + 1;
+        while (end <= end_of_cells && want[end] == want[c]) ++end;
+        int count = end - c;
         if (erasable(want[c]) && !caps_.ech.empty()) {
-            int end = c + 1;
-            while (end <= end_of_cells && want[end] == want[c]) ++end;
-            int count = end - c;
             // About what the move on afterwards costs.
-            std::size_t erase_bytes = with_parameters(caps_.ech, count).size() + 4;
+            std::size_t erase_bytes = filled(caps_.ech, count).size() + 4;
             if (erase_bytes < static_cast<std::size_t>(count)) {
-                erase(row, c, count, want[c], false, next_foreground[end]);
+                erase(row, c, count, want[c], false, next(end));
                 c = end;
                 continue;
             }
         }
-        put(row, c, want[c], next_foreground[c + 1]);
+        // Where writing the last column may scroll, that cell is written
+        // alone.
+        if (corner_scrolls_ && end == terminal_columns_) --end, --count;
+        if (count > 1 && repeats_ &&
+            repeat_tail(count).size() < static_cast<std::size_t>(count - 1) * glyphs()[want[c].glyph].size()) {
+            put_repeated(row, c, count, want[c], next(end));
+            c = end;
+            continue;
+        }
+        put(row, c, want[c], next(c + 1));
         ++c;
     }
-    if (erase_tail) erase(row, tail, width - tail, want[tail], true, Look::any_colour);
+    if (erase_tail) erase(row, tail, width - tail, want[tail], true);
 }
 
 // Scrolls and clears.
@@ -346,19 +500,25 @@ void TerminalScreen::cleared(Window w) {
 // the terminal fills with the pen's background and is the screen's size, to
 // its own blank otherwise.
 void TerminalScreen::clear(const std::vector<Look>& want) {
-    reset_pen();
-    if (region_bottom_ != terminal_rows_ - 1 || region_top_ != 0) set_region(0, terminal_rows_ - 1);
     Look blank = normalised(Look{});
     if (caps_.bce && terminal_rows_ == screen_rows && terminal_columns_ == screen_columns) {
         std::array<int, 9> counts{};  // by background, the terminal's own last
         for (const Look& l : want)
             if (erasable(l)) ++counts[l.background < 8 ? l.background : 8];
         auto most = std::max_element(counts.begin(), counts.end()) - counts.begin();
-        if (most < 8 && counts[most] > 0) {
-            blank.background = static_cast<std::uint8_t>(most);
-            set_pen(blank);
-        }
+        if (most < 8 && counts[most] > 0) blank.background = static_cast<std::uint8_t>(most);
     }
+    // The pen from the normal rendition: the character set resets first,
+    // where sgr0 has them, and the rendition along with the colour.
+    if (plain_reset_.empty()) {
+        reset_pen();
+    } else {
+        out_ += charset_reset_;
+        charset_known_ = true;
+        pen_known_ = false;
+    }
+    set_pen(blank);
+    if (region_bottom_ != terminal_rows_ - 1 || region_top_ != 0) set_region(0, terminal_rows_ - 1);
     out_ += caps_.clear;
     std::fill(shadow_.begin(), shadow_.end(), caps_.clear.empty() ? unknown_look : blank);
     // Clearing puts the cursor home.
@@ -368,7 +528,7 @@ void TerminalScreen::clear(const std::vector<Look>& want) {
 }
 
 void TerminalScreen::set_region(int top, int bottom) {
-    out_ += with_parameters(caps_.csr, top, bottom);
+    out_ += filled(caps_.csr, top, bottom);
     region_top_ = top;
     region_bottom_ = bottom;
     cursor_row_ = cursor_column_ = -1;  // setting the region moves the cursor
@@ -389,14 +549,21 @@ void TerminalScreen::replay(const Scroll& s) {
     // The rows brought in take the background of the pen where the terminal
     // fills erased cells with it, and that is worth having only when the
     // terminal's rows are exactly the screen's width; otherwise they come in
-    // blank in the terminal's own colours.
+    // blank in the terminal's own colours, which a pen in those gives for
+    // sure. A terminal of the screen's width whose entry does not say that
+    // it fills with the pen may fill with it all the same: there the rows
+    // brought in are not known, and are drawn whole.
     Look opened = look_of(' ', s.fill_attribute, true);
+    bool plain_pen = pen_known_ && pen_.background == Look::default_colour && !pen_.reverse &&
+                     !pen_.underline;
     if (caps_.bce && terminal_columns_ == screen_columns && erasable(opened)) {
         set_pen(opened);
+    } else if (plain_pen) {
+        opened = normalised(Look{});
+    } else if (!caps_.bce && terminal_columns_ == screen_columns) {
+        opened = unknown_look;
     } else {
-        if (!pen_known_ || pen_.background != Look::default_colour || pen_.reverse ||
-            pen_.underline)
-            reset_pen();
+        reset_pen();
         opened = normalised(Look{});
     }
 
@@ -405,14 +572,14 @@ void TerminalScreen::replay(const Scroll& s) {
     if (region_top_ != top || region_bottom_ != bottom) set_region(top, bottom);
     move_to(s.up ? bottom : top, 0);
     if (s.lines > 1 && !many.empty()) {
-        out_ += with_parameters(many, s.lines);
+        out_ += filled(many, s.lines);
         cursor_row_ = cursor_column_ = -1;
     } else if (!one.empty()) {
         // A line feed at the foot and a reverse index at the head of the
         // region leave the cursor where it stood.
         for (int i = 0; i < s.lines; ++i) out_ += one;
     } else {
-        out_ += with_parameters(many, s.lines);
+        out_ += filled(many, s.lines);
         cursor_row_ = cursor_column_ = -1;
     }
 
@@ -448,7 +615,9 @@ std::string TerminalScreen::update(VideoMemory video, CursorPosition cursor, boo
 
     bool on_screen = cursor.row < shown_rows() && cursor.column < shown_columns();
     if (on_screen) {
-        move_to(cursor.row, cursor.column);
+        // Waiting to wrap, the cursor shows in the last column.
+        if (!(wrap_pending() && cursor_row_ == cursor.row && cursor.column == terminal_columns_ - 1))
+            move_to(cursor.row, cursor.column);
         if (cursor_hidden_) out_ += caps_.cnorm;
     } else if (!cursor_hidden_) {
         out_ += caps_.civis;
@@ -459,6 +628,8 @@ std::string TerminalScreen::update(VideoMemory video, CursorPosition cursor, boo
 
 std::string TerminalScreen::leave() {
     out_.clear();
+    // What is written after the viewer starts where the cursor shows.
+    if (wrap_pending()) move_to(cursor_row_, terminal_columns_ - 1);
     if (region_top_ != 0 || region_bottom_ != terminal_rows_ - 1) {
         int row = cursor_row_, column = cursor_column_;
         set_region(0, terminal_rows_ - 1);

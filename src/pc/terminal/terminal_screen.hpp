@@ -12,9 +12,12 @@
 // are blank in the off half of the blink, which the caller chooses.
 #pragma once
 
+#include <array>
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "viewer/platform.hpp"
@@ -87,21 +90,59 @@ private:
     void set_region(int top, int bottom);
     void replay(const Scroll&);
     void update_row(int row, const Look* want);
-    // `next_foreground`: what the next cell of the row that shows a
-    // foreground wants (Look::any_colour for none).
-    void put(int row, int column, const Look&, std::uint8_t next_foreground = Look::any_colour);
-    void erase(int row, int column, int count, const Look&, bool to_line_end,
-               std::uint8_t next_foreground = Look::any_colour);
+    void draw_row(int row, const Look* want);
+    // What drawing a row changes, to draw it another way instead.
+    struct RowState {
+        std::size_t sent;  // the size of out_
+        int cursor_row, cursor_column, region_top, region_bottom;
+        Look pen;
+        bool pen_known;
+        std::array<Look, screen_columns> cells;
+    };
+    RowState row_state(int row);
+    void set_row_state(int row, const RowState&);
+    // `next`: the next cell of the row that shows a foreground, if any,
+    // whose rendition a blank may set along with its own.
+    void put(int row, int column, const Look&, const Look* next = nullptr);
+    // The cell and `count - 1` more like it, with the terminal's repeat.
+    void put_repeated(int row, int column, int count, const Look&, const Look* next);
+    void erase(int row, int column, int count, const Look&, bool to_line_end, const Look* next = nullptr);
 
+    // The cursor after a character in the terminal's last column: waiting
+    // to wrap (the column is then terminal_columns_), still there, or not
+    // known.
+    void passed_last_column();
+    bool wrap_pending() const { return cursor_row_ >= 0 && cursor_column_ == terminal_columns_; }
+    // Whether the next character written goes to (row, column) by the
+    // terminal's own wrap, without scrolling.
+    bool wraps_to(int row, int column) const;
     std::string line_feeds_to(int row) const;
     std::string move_string(int row, int column) const;
     void move_to(int row, int column);
+    // The bytes of the repeat after a character, for `count` in all; empty
+    // when the terminal has no repeat that fits every glyph.
+    std::string repeat_tail(int count) const;
+
     void reset_pen();
-    void set_pen(const Look&, std::uint8_t next_foreground = Look::any_colour);
+    void set_pen(const Look&, const Look* next = nullptr);
     bool pen_draws(const Look&) const;
     // Whether an erase fills a cell to look like this.
     bool erasable(const Look&) const;
-    std::string colour_string(bool foreground, std::uint8_t colour) const;
+    // A colour's string, made on first use.
+    const std::string& colour_string(bool foreground, std::uint8_t colour) const;
+    std::string make_colour_string(bool foreground, std::uint8_t colour) const;
+    // A parameterised capability of caps_ filled in, remembered: tiparm
+    // reads the format anew on every call, and most of a screen's bytes
+    // came from it.
+    const std::string& filled(const std::string& capability, int first, int second = 0) const;
+    struct Filled {
+        const std::string* capability;
+        int first, second;
+        friend bool operator==(const Filled&, const Filled&) = default;
+    };
+    struct FilledHash {
+        std::size_t operator()(const Filled&) const;
+    };
 
     TerminalCapabilities caps_;
     bool monochrome_;
@@ -123,8 +164,17 @@ private:
     bool pen_known_ = false;
     Look pen_;
 
-    std::vector<std::string> foreground_strings_;
-    std::vector<std::string> background_strings_;
+    mutable std::array<std::optional<std::string>, 16> foreground_strings_;
+    mutable std::array<std::optional<std::string>, 16> background_strings_;
+    mutable std::unordered_map<Filled, std::string, FilledHash> filled_;
+    // The normal rendition as one plain SGR sequence that merges with the
+    // colours after it, where sgr0 is that and character set resets; empty
+    // otherwise. Those resets are sent with every clear, and the back end
+    // never changes the character set.
+    std::string plain_reset_;
+    std::string charset_reset_;   // the rest of sgr0
+    bool charset_known_ = false;  // sgr0 or its character set resets were sent
+    bool repeats_ = false;  // rep repeats any glyph written before it
     std::string out_;
 };
 

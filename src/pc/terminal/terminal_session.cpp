@@ -181,7 +181,7 @@ void TerminalSession::enter_raw_mode(int input) {
 
 void TerminalSession::send_modes(int output, const TerminalCapabilities& caps, int rows) {
     std::string enter = caps.smkx, leave = caps.rmkx;
-    if (caps.wraps_at_last_column() && !caps.rmam.empty()) {
+    if (caps.margins_turned_off()) {
         enter += caps.rmam;
         leave += caps.smam;
     }

@@ -271,9 +271,9 @@ TEST(HostPrograms, TheProgramsOutputStaysUntilTheNextKey) {
         std::string before_message = sent();
         // The program's output, then the normal rendition for what follows.
         ASSERT_TRUE(before_message.ends_with("OUT\r\n" + caps.sgr0)) << before_message;
-        // The cleared screen went out before the program's output.
-        EXPECT_NE(before_message.find("\x1b[44m"), std::string::npos);
-        EXPECT_LT(before_message.find("\x1b[44m"), before_message.find("OUT"));
+        // The screen cleared in blue went out before the program's output.
+        EXPECT_NE(before_message.find(";44m" + caps.clear), std::string::npos) << before_message;
+        EXPECT_LT(before_message.find(caps.clear), before_message.find("OUT"));
 
         std::string message = "\r\nPress any key to continue.......$";
         pc.print_string(std::span(reinterpret_cast<const std::uint8_t*>(message.data()), message.size()));

@@ -54,6 +54,7 @@ TEST(TerminalCapabilities, ReadsTheTerminfoEntry) {
     EXPECT_EQ(xterm->civis, "\x1b[?25l");
     EXPECT_EQ(xterm->smkx, "\x1b[?1h\x1b=");
     EXPECT_EQ(xterm->rmam, "\x1b[?7l");
+    EXPECT_EQ(xterm->rep, "%p1%c\x1b[%p2%{1}%-%db");
     EXPECT_EQ(with_parameters(xterm->cup, 23, 0), "\x1b[24;1H");
     EXPECT_EQ(with_parameters(xterm->setaf, 12), "\x1b[94m");
 

@@ -2,8 +2,9 @@
 // xterm-like terminal is sent (the capability strings of xterm_capabilities)
 // and keeps what each cell shows, where the cursor is, and how often a byte
 // it does not understand came. Writing past the last column wraps as xterm
-// does, so a cursor placed wrongly shows in the cells. expect_shows checks
-// one cell against the PC cell it should show.
+// does (or at once, or not at all, as terminals of other entries do), so a
+// cursor placed wrongly shows in the cells. expect_shows checks one cell
+// against the PC cell it should show.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -51,8 +52,13 @@ inline TerminalCapabilities xterm_capabilities(TerminalColours colours = Termina
     t.rmkx = "\x1b[?1l\x1b>";
     t.smam = "\x1b[?7h";
     t.rmam = "\x1b[?7l";
+    t.rep = "%p1%c\x1b[%p2%{1}%-%db";
     return t;
 }
+
+// How the last column wraps: on the next character (xterm), at once, or
+// never (automatic margins off, or none).
+enum class ModelWrap { pending, at_once, none };
 
 struct ModelCell {
     static constexpr int default_colour = -1;
@@ -67,8 +73,8 @@ struct ModelCell {
 
 class TerminalModel {
 public:
-    TerminalModel(int rows, int columns, bool bce = true)
-        : rows_(rows), columns_(columns), bce_(bce), cells_(rows * columns), bottom_(rows - 1) {}
+    TerminalModel(int rows, int columns, bool bce = true, ModelWrap wrap = ModelWrap::pending)
+        : rows_(rows), columns_(columns), bce_(bce), wrap_(wrap), cells_(rows * columns), bottom_(rows - 1) {}
 
     const ModelCell& at(int row, int column) const { return cells_[row * columns_ + column]; }
     int cursor_row() const { return row_; }
@@ -122,8 +128,15 @@ private:
         ModelCell& c = cell(row_, column_);
         c = pen_;
         c.glyph = glyph;
-        if (column_ == columns_ - 1) wrap_pending_ = true;
-        else ++column_;
+        last_glyph_ = glyph;
+        if (column_ < columns_ - 1) {
+            ++column_;
+        } else if (wrap_ == ModelWrap::pending) {
+            wrap_pending_ = true;
+        } else if (wrap_ == ModelWrap::at_once) {
+            column_ = 0;
+            line_feed();
+        }
     }
 
     void move(int row, int column) {
@@ -204,6 +217,9 @@ private:
         case 'S': scroll_up(top_, bottom_, arg(0, 1)); break;
         case 'T': scroll_down(top_, bottom_, arg(0, 1)); break;
         case 'm': sgr(p); break;
+        case 'b':
+            for (int n = 0; n < arg(0, 1) && !last_glyph_.empty(); ++n) put(last_glyph_);
+            break;
         default: ++not_understood_;
         }
     }
@@ -269,6 +285,8 @@ private:
 
     int rows_, columns_;
     bool bce_;
+    ModelWrap wrap_;
+    std::string last_glyph_;
     std::vector<ModelCell> cells_;
     ModelCell pen_;
     int row_ = 0, column_ = 0;

@@ -109,6 +109,36 @@ TEST(TerminalScreen, ShowsAttributesAsTheModesAdapterDoes) {
     }
 }
 
+// A run of one cell goes out as the glyph and the terminal's repeat; rows
+// drawn to the last column lead into the next by the terminal's own wrap.
+TEST(TerminalScreen, UsesTheTerminalsRepeatAndWrap) {
+    Shown s(TerminalColours::sixteen);
+    for (int c = 10; c < 50; ++c) set_cell(s.video, 3, c, 0xCD, 0x1F);  // a double rule
+    std::string bytes = s.screen.update(s.video, {0, 0}, true);
+    s.model.feed(bytes);
+    EXPECT_NE(bytes.find("\u2550\x1b[39b"), std::string::npos) << bytes;
+    EXPECT_LT(bytes.size(), 30u);
+    EXPECT_EQ(s.model.glyph_row(3).find("\u2550"), 10u);
+
+    // Without background colour erase every blank is sent: the 2,000 cells
+    // in one stream, the cursor placed only at the end.
+    TerminalCapabilities caps = xterm_capabilities(TerminalColours::sixteen, false);
+    caps.rep.clear();
+    TerminalScreen screen(caps, false, 25, 80);
+    TerminalModel model(25, 80, false);
+    Video v = filled(' ', 0x1F);
+    for (int r = 0; r < 25; ++r) set_cell(v, r, r, 'a', 0x1F);
+    bytes = screen.update(v, {24, 79}, true);
+    model.feed(bytes);
+    std::size_t addressed = 0;
+    for (std::size_t at = 0; (at = bytes.find('H', at)) != std::string::npos; ++at) ++addressed;
+    EXPECT_EQ(addressed, 1u) << bytes;  // the clear's home
+    EXPECT_LT(bytes.size(), 2030u);
+    for (int r = 0; r < 25; ++r) EXPECT_EQ(model.glyph_row(r).find('a'), static_cast<std::size_t>(r));
+    EXPECT_EQ(model.cursor_row(), 24);
+    EXPECT_EQ(model.cursor_column(), 79);
+}
+
 TEST(TerminalScreen, ShowsEveryByteAsItsCodePage437Glyph) {
     Shown s(TerminalColours::sixteen);
     struct Case {
@@ -225,29 +255,54 @@ TEST(TerminalScreen, DrawsEverythingAgainAfterAResize) {
         }
 }
 
-// Random writes and scrolls, on terminals with and without background
-// colour erase, of the screen's size and larger: after every update the
-// terminal shows exactly what video memory holds.
+// Random writes and scrolls, on terminals of the capabilities of xterm,
+// tmux (no background colour erase, no erase of characters, no repeat), the
+// Linux console, a vt100 (no colours, no column address, no counted scrolls)
+// and of the three ways a last column can wrap, of the screen's size and
+// larger: after every update the terminal shows exactly what video memory
+// holds.
 TEST(TerminalScreen, KeepsTheTerminalEqualToVideoMemory) {
+    enum class Kind { xterm, tmux, linux_console, vt100, wraps_at_once, margins_off, no_margins };
     struct Case {
+        Kind kind;
         TerminalColours colours;
         bool monochrome;
         bool bce;
         int rows, columns;
     } cases[] = {
-        {TerminalColours::sixteen, false, true, 25, 80},
-        {TerminalColours::sixteen, false, false, 25, 80},
-        {TerminalColours::sixteen, false, true, 30, 100},
-        {TerminalColours::eight, false, true, 25, 80},
-        {TerminalColours::none, true, true, 25, 80},
-        {TerminalColours::none, true, false, 27, 81},
+        {Kind::xterm, TerminalColours::sixteen, false, true, 25, 80},
+        {Kind::tmux, TerminalColours::sixteen, false, false, 25, 80},
+        {Kind::xterm, TerminalColours::sixteen, false, true, 30, 100},
+        {Kind::linux_console, TerminalColours::eight, false, true, 25, 80},
+        {Kind::xterm, TerminalColours::none, true, true, 25, 80},
+        {Kind::vt100, TerminalColours::none, true, false, 25, 80},
+        {Kind::tmux, TerminalColours::none, true, false, 27, 81},
+        {Kind::wraps_at_once, TerminalColours::sixteen, false, true, 25, 80},
+        {Kind::margins_off, TerminalColours::sixteen, false, false, 25, 80},
+        {Kind::no_margins, TerminalColours::sixteen, false, true, 25, 80},
+    };
+    auto capabilities = [](const Case& k) {
+        TerminalCapabilities t = xterm_capabilities(k.colours, k.bce);
+        if (k.kind != Kind::xterm) t.rep.clear();
+        if (k.kind == Kind::tmux || k.kind == Kind::vt100) t.ech.clear();
+        if (k.kind == Kind::linux_console) t.sgr0 = "\x1b[m\x0f";
+        if (k.kind == Kind::vt100) t.hpa = t.indn = t.rin = "";
+        if (k.kind == Kind::wraps_at_once || k.kind == Kind::margins_off) t.xenl = false;
+        if (k.kind == Kind::wraps_at_once) t.rmam.clear();
+        if (k.kind == Kind::no_margins) t.am = t.xenl = false;
+        return t;
+    };
+    auto wrap = [](Kind kind) {
+        if (kind == Kind::wraps_at_once) return testing::ModelWrap::at_once;
+        if (kind == Kind::margins_off || kind == Kind::no_margins) return testing::ModelWrap::none;
+        return testing::ModelWrap::pending;
     };
     const std::uint8_t attributes[] = {0x1F, 0x1F, 0x1F, 0x70, 0x17, 0x4E, 0x01, 0x00, 0x09, 0x71};
     const std::uint8_t characters[] = {' ', ' ', ' ', 'a', 'b', 0x00, 0xDB, 0x18};
     for (const auto& k : cases) {
         std::mt19937 random(42);
-        TerminalScreen screen(xterm_capabilities(k.colours, k.bce), k.monochrome, k.rows, k.columns);
-        TerminalModel model(k.rows, k.columns, k.bce);
+        TerminalScreen screen(capabilities(k), k.monochrome, k.rows, k.columns);
+        TerminalModel model(k.rows, k.columns, k.bce, wrap(k.kind));
         Video v = filled(' ', 0x07);
         for (int round = 0; round < 300; ++round) {
             int changes = 1 + static_cast<int>(random() % 6);
@@ -292,6 +347,10 @@ TEST(TerminalScreen, KeepsTheTerminalEqualToVideoMemory) {
                     std::string where = "case " + std::to_string(&k - cases) + " round " +
                                         std::to_string(round) + " cell " + std::to_string(r) +
                                         ',' + std::to_string(c);
+                    // Where the last column wraps at once and the margins
+                    // stay on, the bottom-right cell is never written: it
+                    // would scroll the screen.
+                    if (k.kind == Kind::wraps_at_once && r == k.rows - 1 && c == k.columns - 1) continue;
                     if (r < 25 && c < 80) {
                         expect_shows(model.at(r, c), v[(r * 80 + c) * 2], v[(r * 80 + c) * 2 + 1],
                                      k.colours, k.monochrome, where);
