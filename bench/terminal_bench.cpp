@@ -203,6 +203,10 @@ struct Figures {
     std::size_t first_screen = 0;
     std::size_t step_bytes[step_count] = {};
     std::vector<double> startup_ms;
+    // Each start minus the start of less that followed it: the load of the
+    // machine moves both alike, and the median of the pairs shows which
+    // program is ahead better than two medians do.
+    std::optional<double> behind_less_ms;
     double peak_mb = 0;
 };
 
@@ -353,6 +357,11 @@ int main(int argc, char** argv) {
             for (int i = 0; i < starts; ++i)
                 for (std::size_t k = 0; k < programs.size(); ++k)
                     these[k].startup_ms.push_back(startup_ms(*programs[k], term, these[k].first_screen));
+            if (have_less) {
+                std::vector<double> pairs;
+                for (int i = 0; i < starts; ++i) pairs.push_back(these[0].startup_ms[i] - these[1].startup_ms[i]);
+                these[0].behind_less_ms = median(pairs);
+            }
             figures.insert(figures.end(), these.begin(), these.end());
         }
         bench::Table table(heading);
@@ -368,6 +377,9 @@ int main(int argc, char** argv) {
             row(label, [i](const Figures& f) { return std::to_string(f.step_bytes[i]); });
         }
         row("start-up to the first screen, ms", [](const Figures& f) { return number(median(f.startup_ms), 2); });
+        row("start-up minus less's, the median of pairs, ms", [](const Figures& f) {
+            return f.behind_less_ms ? number(*f.behind_less_ms, 2) : std::string("-");
+        });
         row("peak memory, MB", [](const Figures& f) { return number(f.peak_mb, 1); });
         table.print();
     }
