@@ -8,7 +8,10 @@
 #
 # Each target has a small corpus of its own in fuzz/corpus/<name>; libFuzzer
 # writes what it finds into its first folder (NEW above), so give it a
-# scratch folder there and the checked-in corpus after it. .ci/run runs each
+# scratch folder there and the checked-in corpus after it. The reader's
+# corpus also wants a document executable as the build makes it now, made
+# from fuzz/seeds/read_executable.txt by `folivex make --cp437 --title Small`
+# into a folder of its own, given after the corpus. .ci/run runs each
 # target over a fixed number of inputs that way.
 
 if(FOLIVEX_FUZZ)
