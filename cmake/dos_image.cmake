@@ -47,13 +47,6 @@ if(CMAKE_SCRIPT_MODE_FILE)
   return()
 endif()
 
-find_program(NASM_EXECUTABLE nasm)
-if(NOT NASM_EXECUTABLE)
-  message(FATAL_ERROR
-    "nasm was not found. It assembles the real-mode side of the document "
-    "executable (dos/). Run ./setup to install it, then configure again.")
-endif()
-
 set(dos_main ${CMAKE_SOURCE_DIR}/dos/viewer_part.asm)
 file(GLOB_RECURSE dos_sources CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/dos/*.asm)
 set(dos_binary ${CMAKE_BINARY_DIR}/generated/viewer_part.bin)

@@ -6,10 +6,8 @@
 # dos.DosHarness.*, the cases of the viewer's behaviour dos.DosViewer*
 # (`ctest -L dos -R DosViewer`).
 #
-# Included from CMakeLists.txt after the other test executables; needs nasm,
-# which dos_image.cmake also looks for.
-
-find_program(NASM_EXECUTABLE nasm REQUIRED)
+# Included from CMakeLists.txt after the other test executables; it
+# assembles with the nasm that CMakeLists.txt found.
 
 set(dos_programs_dir ${CMAKE_BINARY_DIR}/dos_programs)
 set(dos_programs)
