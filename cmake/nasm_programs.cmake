@@ -30,14 +30,5 @@ function(folivex_nasm_programs target function)
       VERBATIM)
     list(APPEND binaries ${binary})
   endforeach()
-  set(generated ${folder}/${function}.cpp)
-  string(REPLACE ";" "|" inputs "${binaries}")
-  add_custom_command(
-    OUTPUT ${generated}
-    COMMAND ${CMAKE_COMMAND} -DOUTPUT=${generated} "-DINPUTS=${inputs}" -DFUNCTION=${function} -DSTEM=ON
-            -P ${CMAKE_SOURCE_DIR}/cmake/embed_text.cmake
-    DEPENDS ${binaries} ${CMAKE_SOURCE_DIR}/cmake/embed_text.cmake
-    COMMENT "Embedding the programs of ${target}"
-    VERBATIM)
-  target_sources(${target} PRIVATE ${generated})
+  folivex_embed_files(${target} ${function} FILES ${binaries} STEM COMMENT "Embedding the programs of ${target}")
 endfunction()

@@ -102,17 +102,8 @@ endif()
 # when the module was built, "folivex_page.js" and "folivex_page.wasm.gz".
 set(web_page_files ${CMAKE_SOURCE_DIR}/src/pc/web/page.html ${CMAKE_SOURCE_DIR}/src/pc/web/page.js
     ${web_page_module})
-set(web_page_cpp ${CMAKE_BINARY_DIR}/generated/web_page_files.cpp)
-string(REPLACE ";" "|" web_page_inputs "${web_page_files}")
-add_custom_command(
-  OUTPUT ${web_page_cpp}
-  COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_BINARY_DIR}/generated
-  COMMAND ${CMAKE_COMMAND} -DOUTPUT=${web_page_cpp} "-DINPUTS=${web_page_inputs}"
-          -DFUNCTION=web_page_file -P ${CMAKE_SOURCE_DIR}/cmake/embed_text.cmake
-  DEPENDS ${web_page_files} ${CMAKE_SOURCE_DIR}/cmake/embed_text.cmake
-  COMMENT "Embedding the web page's files"
-  VERBATIM)
-target_sources(folivex_web PRIVATE ${web_page_cpp})
+folivex_embed_files(folivex_web web_page_file FILES ${web_page_files}
+                    COMMENT "Embedding the web page's files")
 if(TARGET folivex_page_build)
   add_dependencies(folivex_web folivex_page_build)
 endif()
