@@ -378,7 +378,8 @@ void TerminalScreen::update_row(int row, const Look* want) {
 }
 
 TerminalScreen::RowState TerminalScreen::row_state(int row) {
-    RowState s{out_.size(), cursor_row_, cursor_column_, region_top_, region_bottom_, pen_, pen_known_, {}};
+    RowState s{out_.size(), cursor_row_, cursor_column_, region_top_, region_bottom_, pen_, pen_known_,
+               charset_known_, {}};
     std::copy_n(&shadow(row, 0), screen_columns, s.cells.begin());
     return s;
 }
@@ -391,6 +392,7 @@ void TerminalScreen::set_row_state(int row, const RowState& s) {
     region_bottom_ = s.region_bottom;
     pen_ = s.pen;
     pen_known_ = s.pen_known;
+    charset_known_ = s.charset_known;
     std::copy(s.cells.begin(), s.cells.end(), &shadow(row, 0));
 }
 

@@ -96,7 +96,7 @@ private:
         std::size_t sent;  // the size of out_
         int cursor_row, cursor_column, region_top, region_bottom;
         Look pen;
-        bool pen_known;
+        bool pen_known, charset_known;
         std::array<Look, screen_columns> cells;
     };
     RowState row_state(int row);
