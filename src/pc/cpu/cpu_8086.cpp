@@ -23,6 +23,14 @@ void check(uc_err error, const char* what) {
 
 Cpu8086& self_of(void* p) { return *static_cast<Cpu8086*>(p); }
 
+// IP from EIP. After a stop the emulator may leave EIP linear; the
+// program's segment lies above 64 KB, so a linear address is told from an
+// offset.
+std::uint16_t ip_of(std::uint32_t eip, std::uint16_t cs) {
+    if (eip > 0xFFFF) eip -= std::uint32_t{cs} << 4;
+    return static_cast<std::uint16_t>(eip);
+}
+
 }  // namespace
 
 #if defined(__SANITIZE_ADDRESS__)
@@ -177,10 +185,7 @@ std::uint16_t Cpu8086::reg16(int id) const {
 std::uint16_t Cpu8086::current_ip() const {
     std::uint32_t eip = 0;
     uc_reg_read(uc_, UC_X86_REG_EIP, &eip);
-    // After a stop the emulator may leave EIP linear; the program's segment
-    // lies above 64 KB, so a linear address is told from an offset.
-    if (eip > 0xFFFF) eip -= std::uint32_t{reg16(UC_X86_REG_CS)} << 4;
-    return static_cast<std::uint16_t>(eip);
+    return ip_of(eip, reg16(UC_X86_REG_CS));
 }
 
 Registers Cpu8086::registers() const {
@@ -198,11 +203,7 @@ Registers Cpu8086::registers() const {
     std::uint16_t* fields[] = {&r.ax, &r.bx, &r.cx, &r.dx, &r.si, &r.di, &r.bp, &r.sp, &r.cs, &r.ds, &r.es, &r.ss};
     for (std::size_t i = 0; i < n; ++i) *fields[i] = static_cast<std::uint16_t>(wide[i]);
     r.flags = static_cast<std::uint16_t>(wide[n]);
-    std::uint32_t eip = wide[n + 1];
-    // After a stop the emulator may leave EIP linear; the program's segment
-    // lies above 64 KB, so a linear address is told from an offset.
-    if (eip > 0xFFFF) eip -= std::uint32_t{r.cs} << 4;
-    r.ip = static_cast<std::uint16_t>(eip);
+    r.ip = ip_of(wide[n + 1], r.cs);
     return r;
 }
 
@@ -220,9 +221,7 @@ Registers Cpu8086::interrupt_registers() const {
     Registers r;
     std::uint16_t* fields[] = {&r.ax, &r.bx, &r.cx, &r.dx, &r.di, &r.ds, &r.es, &r.cs};
     for (std::size_t i = 0; i + 1 < n; ++i) *fields[i] = static_cast<std::uint16_t>(wide[i]);
-    std::uint32_t eip = wide[n - 1];
-    if (eip > 0xFFFF) eip -= std::uint32_t{r.cs} << 4;
-    r.ip = static_cast<std::uint16_t>(eip);
+    r.ip = ip_of(wide[n - 1], r.cs);
     r.flags = 0;
     return r;
 }
