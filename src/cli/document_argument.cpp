@@ -75,6 +75,10 @@ std::optional<std::string> DocumentArgument::check() {
     return std::nullopt;
 }
 
+void DocumentArgument::add_input(InputFiles& inputs) const {
+    if (!guide && !path.empty()) inputs.add(path, text_only ? "the text" : "the document");
+}
+
 Checked<std::vector<std::uint8_t>> DocumentArgument::read() const {
     using Result = Checked<std::vector<std::uint8_t>>;
     auto bytes = read_whole_file(path);

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "document/open_document.hpp"
+#include "document/safe_write.hpp"
 #include "run/engine.hpp"
 #include "run/headless_run.hpp"
 
@@ -38,6 +39,9 @@ struct DocumentArgument {
     void add_to(CLI::App&, const char* what, bool with_engine);
     // Once the line is read: the reason why its values cannot be used.
     std::optional<std::string> check();
+
+    // Notes the named document among the files the subcommand reads.
+    void add_input(InputFiles&) const;
 
     // The package; the import's notes go to stderr. A document executable
     // is refused when options of a text were given for it.

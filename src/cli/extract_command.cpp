@@ -20,8 +20,9 @@ struct ExtractOptions {
 };
 
 int extract(const ExtractOptions& o) {
-    if (same_file(o.input, o.output))
-        return fail(o.output + " is the executable itself: writing it would destroy it; give another name");
+    InputFiles inputs;
+    inputs.add(o.input, "the executable");
+    if (auto refused = inputs.refusal(o.output)) return fail(*refused);
     auto read = read_document_executable(o.input);
     if (!read) return fail(read.error);
     const auto& text = read.value->package.text;
@@ -30,7 +31,7 @@ int extract(const ExtractOptions& o) {
         std::string converted = text_to_utf8(text);
         bytes.assign(converted.begin(), converted.end());
     }
-    if (auto why = write_file_safely(o.output, bytes)) return fail(*why);
+    if (auto why = write_file_safely(o.output, bytes, inputs)) return fail(*why);
     return 0;
 }
 

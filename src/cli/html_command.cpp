@@ -39,7 +39,9 @@ int html(HtmlOptions& o) {
     auto page = html_page(built_page_parts(), executable.value->file, title);
     if (!page) return fail(page.error);
     const std::string& bytes = *page.value;
-    if (auto why = write_file_safely(o.out_path, std::vector<std::uint8_t>(bytes.begin(), bytes.end())))
+    InputFiles inputs;
+    o.document.add_input(inputs);
+    if (auto why = write_file_safely(o.out_path, std::vector<std::uint8_t>(bytes.begin(), bytes.end()), inputs))
         return fail(*why);
     return 0;
 }

@@ -11,6 +11,7 @@
 #include "document/code_page_437.hpp"
 #include "document/image_layout.hpp"
 #include "document/make_package.hpp"
+#include "document/safe_write.hpp"
 
 namespace folivex::cli {
 
@@ -69,7 +70,10 @@ int info(const std::string& path, bool map) {
             out += (i == 0 ? "notice     " : "           ") + glyphs_utf8((*notice)[i]) + "\n";
     }
     if (map) out += "\n" + layout_map(package);
-    std::fwrite(out.data(), 1, out.size(), stdout);
+    InputFiles inputs;
+    inputs.add(path, "the executable");
+    if (auto why = write_file_safely("-", {reinterpret_cast<const std::uint8_t*>(out.data()), out.size()}, inputs))
+        return fail(*why);
     return 0;
 }
 

@@ -3,8 +3,11 @@
 // subcommand --help, -h, --opt=value, -- and the messages for a line it
 // cannot read.
 #include <CLI/CLI.hpp>
+#include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <string>
 #include <utility>
 #include <vector>
@@ -51,6 +54,20 @@ int refuse(const CLI::ParseError& e, const std::string& subcommand) {
     }
     std::string help = "folivex " + (subcommand.empty() ? "" : subcommand + " ") + "--help";
     return fail(why + " (" + help + " gives the options)");
+}
+
+// The standard output's last write and its close, checked: what could not
+// be written (a full disk, a closed descriptor) fails the command.
+int close_standard_output(int status) {
+    errno = 0;
+    bool failed = std::fflush(stdout) != 0 || std::ferror(stdout);
+    int error = errno;
+    if (!failed && ::close(STDOUT_FILENO) != 0 && errno != EBADF) {
+        failed = true;
+        error = errno;
+    }
+    if (!failed) return status;
+    return fail("cannot write the standard output" + (error != 0 ? ": " + std::string(std::strerror(error)) : ""));
 }
 
 }  // namespace
@@ -116,4 +133,6 @@ int run_folivex(int argc, char** argv) {
 
 }  // namespace folivex::cli
 
-int main(int argc, char** argv) { return folivex::cli::run_folivex(argc, argv); }
+int main(int argc, char** argv) {
+    return folivex::cli::close_standard_output(folivex::cli::run_folivex(argc, argv));
+}

@@ -35,8 +35,10 @@ int make(MakeOptions& o, const CLI::App& app) {
     if (auto why = o.document.check()) return fail(*why);
     const DocumentArgument& document = o.document;
     if (o.output.empty()) return fail("make needs -o OUT.EXE, the executable to write");
-    if (!document.path.empty() && same_file(document.path, o.output))
-        return fail(o.output + " is the text itself: writing it would destroy the text; give another name");
+    InputFiles inputs;
+    document.add_input(inputs);
+    if (app.count("--notice")) inputs.add(o.notice_path, "the notice");
+    if (auto refused = inputs.refusal(o.output)) return fail(*refused);
 
     Checked<DocumentPackage> package = document.open();
     if (!package) return fail(package.error);
@@ -52,7 +54,7 @@ int make(MakeOptions& o, const CLI::App& app) {
     }
     auto executable = make_executable(*package.value, notice);
     if (!executable) return fail(executable.error);
-    if (auto why = write_file_safely(o.output, *executable.value)) return fail(*why);
+    if (auto why = write_file_safely(o.output, *executable.value, inputs)) return fail(*why);
     if (type_stops_before_banner(*executable.value))
         note("note: the header of " + o.output + " holds a 1Ah byte, so DOS's TYPE stops before the banner");
     return 0;

@@ -4,7 +4,6 @@
 // input, 3 when the 8086 engine stopped the program.
 #include <CLI/CLI.hpp>
 
-#include <cstdio>
 #include <memory>
 
 #include "cli/command.hpp"
@@ -32,6 +31,10 @@ int play(PlayOptions& o) {
     if (auto why = o.run.check()) return fail(*why);
     RunOptions& run_options = o.run;
     const std::string& trace_file = o.trace_file;
+    InputFiles inputs = run_options.inputs();
+    // A trace that would write over an input is refused before the run.
+    if (!trace_file.empty())
+        if (auto refused = inputs.refusal(trace_file)) return fail(*refused);
     auto script = run_options.script();
     if (!script) return fail(script.error);
     auto pc = std::make_unique<VirtualPc>(std::move(*script.value), run_options.mode);
@@ -50,17 +53,16 @@ int play(PlayOptions& o) {
         if (!ran) return fail(ran.error);
         run = std::move(*ran.value);
     }
-    std::string out = report(run, o.report);
-    std::fwrite(out.data(), 1, out.size(), stdout);
+    if (auto error = write_file_safely("-", bytes_of(report(run, o.report)), inputs)) return fail(*error);
     // What the printers received goes to LPT1.PRN and LPT2.PRN.
     for (int printer = 1; printer <= 2; ++printer) {
         const auto& bytes = run.pc->printer_output(printer);
         if (bytes.empty()) continue;
         std::string name = "LPT" + std::to_string(printer) + ".PRN";
-        if (auto error = write_file_safely(name, bytes)) return fail(*error);
+        if (auto error = write_file_safely(name, bytes, inputs)) return fail(*error);
     }
     if (!trace_file.empty())
-        if (auto error = write_file_safely(trace_file, bytes_of(run.pc->machine().trace.text())))
+        if (auto error = write_file_safely(trace_file, bytes_of(run.pc->machine().trace.text()), inputs))
             return fail(*error);
     return run.end == HeadlessRun::End::stopped ? stopped_status : 0;
 }

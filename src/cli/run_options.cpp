@@ -46,4 +46,11 @@ std::optional<std::string> RunOptions::check() {
     return std::nullopt;
 }
 
+InputFiles RunOptions::inputs() const {
+    InputFiles inputs;
+    document.add_input(inputs);
+    for (const auto& name : key_files_) inputs.add(name, "the key file");
+    return inputs;
+}
+
 }  // namespace folivex::cli

@@ -23,6 +23,8 @@ struct RunOptions {
     // Once the line is read: the reason why its values cannot be used.
     std::optional<std::string> check();
     Checked<KeyScript> script() const { return parse_key_script(script_text_); }
+    // The files the run reads: the document and the key files.
+    InputFiles inputs() const;
 
 private:
     CLI::App* app_ = nullptr;

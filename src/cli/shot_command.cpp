@@ -120,7 +120,7 @@ int shot(ShotOptions& o, const CLI::App& app) {
     case Format::bin: bytes.assign(recorded.last.video.begin(), recorded.last.video.end()); break;
     case Format::none: break;
     }
-    if (auto error = write_file_safely(out_path, bytes)) return fail(*error);
+    if (auto error = write_file_safely(out_path, bytes, run_options.inputs())) return fail(*error);
     return 0;
 }
 

@@ -1,8 +1,8 @@
 // folivex view: the viewer in the terminal it runs in. The terminal's size
 // and colours choose the video mode; a terminal that is too small is told
-// so and may be made larger (Esc gives up), and output that is not a
-// terminal gets the viewer's own refusal, with the reason on stderr when it
-// is a terminal of no usable type. Whatever ends the reading (Esc, the
+// so and may be made larger (Esc gives up, and the viewer's own refusal
+// follows), and output that is not a terminal, or a terminal of no usable
+// type, is told so on stderr with status 1 and nothing on the output. Whatever ends the reading (Esc, the
 // document's quit, SIGTERM, SIGHUP, a hung-up terminal), the screen is left
 // as the viewer's exit leaves it and the terminal as it was found; a signal
 // then ends the program by itself. SIGTSTP and SIGCONT suspend and resume
@@ -17,7 +17,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <exception>
 #include <memory>
 
@@ -33,6 +35,13 @@ namespace folivex::cli {
 namespace {
 
 constexpr int stopped_status = 3;
+constexpr int no_terminal_status = 1;
+
+// Why the document cannot be shown here, on stderr: status 1.
+int cannot_show(const std::string& why) {
+    note(why);
+    return no_terminal_status;
+}
 
 // The terminal the keys come from: standard input when it is one, else the
 // process's controlling terminal.
@@ -92,26 +101,29 @@ int view(DocumentArgument& document) {
     auto run = [&](TerminalPc& pc) { return package ? run_in_terminal(pc, *package) : run_in_terminal(pc, *image); };
 
     const int output = STDOUT_FILENO;
+    if (!::isatty(output)) return cannot_show("the standard output is not a terminal: view shows a document on one");
     Keyboard keyboard;
-    bool terminal = ::isatty(output) && keyboard.fd >= 0;
+    if (keyboard.fd < 0) return cannot_show("there is no terminal to read the keys from");
     std::string why_no_terminal;
-    std::optional<TerminalCapabilities> caps;
-    if (terminal) caps = read_terminfo(std::getenv("TERM"), output, &why_no_terminal);
+    std::optional<TerminalCapabilities> caps = read_terminfo(std::getenv("TERM"), output, &why_no_terminal);
+    if (!caps) return cannot_show(why_no_terminal);
     winsize window{};
-    bool usable = caps && ::ioctl(output, TIOCGWINSZ, &window) == 0;
+    if (::ioctl(output, TIOCGWINSZ, &window) != 0)
+        return cannot_show(std::string("cannot read the terminal's size: ") + std::strerror(errno));
     TerminalSize size{window.ws_row, window.ws_col};
+    bool usable = true;
 
     // A terminal that is only too small is told so, and may be made larger.
     std::optional<TerminalSession> session;
-    if (usable) session.emplace(keyboard.fd, output, *caps, size.rows);
-    if (usable && terminal_video_mode(true, size.rows, size.columns, caps->colours) == refused_video_mode) {
+    session.emplace(keyboard.fd, output, *caps, size.rows);
+    if (terminal_video_mode(true, size.rows, size.columns, caps->colours) == refused_video_mode) {
         switch (wait_for_size(*session, {keyboard.fd, output, session->signal_pipe()}, *caps, size)) {
         case SizeWait::large_enough: break;
         case SizeWait::given_up: usable = false; break;
         case SizeWait::stopped: return ended_by_signal(session);
         }
     }
-    std::uint8_t mode = terminal_video_mode(usable, size.rows, size.columns, caps ? caps->colours : TerminalColours::none);
+    std::uint8_t mode = terminal_video_mode(usable, size.rows, size.columns, caps->colours);
 
     TerminalRunEnd end;
     std::optional<std::uint8_t> return_code;
@@ -120,8 +132,6 @@ int view(DocumentArgument& document) {
         TerminalPc pc({keyboard.fd, output, -1}, mode);
         end = run(pc);
         return_code = pc.return_code();
-        // Why a terminal could not be used, after the viewer's refusal.
-        if (terminal && !caps) note(why_no_terminal);
     } else {
         TerminalPc pc({keyboard.fd, output, session->signal_pipe()}, mode, *caps, size);
         pc.set_session(&*session);
