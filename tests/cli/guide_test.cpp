@@ -41,9 +41,6 @@ TEST(Guide, IsMadeAndShownLikeAnyDocument) {
     CommandOutput made = run_folivex("make --guide -o GUIDE.EXE", folder.name());
     ASSERT_EQ(made.status, 0) << made.err;
     EXPECT_EQ(run_folivex("play --guide", folder.name()).out, run_folivex("play GUIDE.EXE", folder.name()).out);
-    CommandOutput view = run_folivex("view --guide", folder.name());  // no terminal: the refusal
-    EXPECT_EQ(view.status, 0) << view.err;
-    EXPECT_EQ(view.out, "\aWrong video mode, cannot display text\r\n");
     EXPECT_EQ(run_folivex("play --guide notes.txt", folder.name()).err,
               "folivex: --guide shows the guide: give no document with it\n");
 }

@@ -5,7 +5,6 @@
 #include <sstream>
 
 #include "cli/run_folivex.hpp"
-#include "pc/cpu/test_programs.hpp"
 #include "scratch_folder.hpp"
 
 namespace {
@@ -15,28 +14,16 @@ using Output = folivex::testing::CommandOutput;
 // With its output into a pipe, not a terminal.
 Output folivex(const std::string& arguments) { return folivex::testing::run_folivex(arguments); }
 
-TEST(ViewCommand, OutputThatIsNotATerminalGetsTheViewersRefusal) {
-    Output o = folivex("view");
-    EXPECT_EQ(o.status, 0);
-    EXPECT_EQ(o.out, "\aWrong video mode, cannot display text\r\n");
-    EXPECT_EQ(o.err, "");
-}
-
-// The executable's own viewer refuses the mode as the C++ viewer does; a
-// program that the 8086 engine stops gives its line and exit status 3.
-TEST(ViewCommand, TheEightyEightySixEngineWithoutATerminal) {
-    Output own = folivex("view --engine 8086");
-    EXPECT_EQ(own.status, 0);
-    EXPECT_EQ(own.out, "\aWrong video mode, cannot display text\r\n");
-    EXPECT_EQ(own.err, "");
-
-    folivex::testing::ScratchFolder folder;
-    auto bytes = folivex::test_program("unserved_function");
-    std::string image = folder.write("STOPS.EXE", {bytes.begin(), bytes.end()});
-    Output stopped = folivex("view --engine 8086 " + image);
-    EXPECT_EQ(stopped.status, 3);
-    EXPECT_EQ(stopped.out, "");
-    EXPECT_EQ(stopped.err, "folivex: stopped: INT 21h function 30h at 1000:0102\n");
+// Only a terminal shows a document: any other output is told so on stderr,
+// gets nothing, and the status is 1, whichever engine would have run.
+TEST(ViewCommand, OutputThatIsNotATerminalIsRefused) {
+    for (const char* arguments : {"view", "view --engine 8086", "view --guide"}) {
+        Output o = folivex(arguments);
+        EXPECT_EQ(o.status, 1) << arguments;
+        EXPECT_EQ(o.out, "") << arguments;
+        EXPECT_EQ(o.err, "folivex: the standard output is not a terminal: view shows a document on one\n")
+            << arguments;
+    }
 }
 
 TEST(ViewCommand, RefusesBadArgumentsWithOneLine) {

@@ -14,6 +14,7 @@
 #include <sstream>
 #include <thread>
 
+#include "pc/cpu/test_programs.hpp"
 #include "scratch_folder.hpp"
 
 namespace {
@@ -369,6 +370,22 @@ std::string row_of(const Screen& s, std::size_t row) {
     return text;
 }
 
+// A program that the 8086 engine stops gives its line and exit status 3.
+TEST(ViewInTmux, TheEightyEightySixEngineStopsAProgramItCannotServe) {
+    if (!have_tmux()) GTEST_SKIP() << "tmux is not installed";
+    folivex::testing::ScratchFolder folder;
+    auto bytes = folivex::test_program("unserved_function");
+    std::string image = folder.write("STOPS.EXE", {bytes.begin(), bytes.end()});
+    Pane pane(80, 25, "", false, "--engine 8086 " + shell_quoted(image));
+    ASSERT_TRUE(pane.finished());
+    EXPECT_EQ(pane.file("status"), "3\n");
+    bool noted = false;
+    for (std::size_t row = 0; row < 25; ++row)
+        noted |= row_of(pane.capture(), row) == "folivex: stopped: INT 21h function 30h at 1000:0102";
+    EXPECT_TRUE(noted);
+    EXPECT_EQ(pane.file("after"), pane.file("before"));
+}
+
 // A pane that is only too small says so, and the document starts once the
 // pane is large enough.
 TEST(ViewInTmux, AsksForALargerPaneAndStartsWhenItIs) {
@@ -393,8 +410,9 @@ TEST(ViewInTmux, AsksForALargerPaneAndStartsWhenItIs) {
     EXPECT_EQ(modes(pane.file("after")), modes(pane.file("before")));
 }
 
-// Esc in a pane that is too small gives the viewer's refusal; a terminal of
-// no usable type gets the refusal with the reason after it.
+// Esc in a pane that is too small gives the viewer's refusal, the reader's
+// choice (status 0); a terminal of no usable type is told why, status 1,
+// and nothing else is written to it.
 TEST(ViewInTmux, RefusesWhenTheReaderGivesUpOrTheTerminalCannotBeUsed) {
     if (!have_tmux()) GTEST_SKIP() << "tmux is not installed";
     {
@@ -418,9 +436,9 @@ TEST(ViewInTmux, RefusesWhenTheReaderGivesUpOrTheTerminalCannotBeUsed) {
         Pane pane(80, 25, c.environment);
         ASSERT_TRUE(pane.finished()) << c.environment;
         Screen s = pane.capture();
-        EXPECT_EQ(row_of(s, 0), "Wrong video mode, cannot display text") << c.environment;
-        EXPECT_EQ(row_of(s, 1), c.reason);
-        EXPECT_EQ(pane.file("status"), "0\n");
+        EXPECT_EQ(row_of(s, 0), c.reason) << c.environment;
+        EXPECT_EQ(row_of(s, 1), "") << c.environment;
+        EXPECT_EQ(pane.file("status"), "1\n");
     }
 }
 
