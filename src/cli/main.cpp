@@ -120,8 +120,11 @@ int run_folivex(int argc, char** argv) {
         return app.exit(e);
     } catch (const CLI::CallForAllHelp& e) {
         return app.exit(e);
-    } catch (const CLI::CallForVersion& e) {
-        return app.exit(e);
+    } catch (const CLI::CallForVersion&) {
+        // Printed here, so that a failed write keeps its reason for the
+        // standard output's check.
+        std::fputs("folivex " FOLIVEX_VERSION "\n", stdout);
+        return 0;
     } catch (const CLI::ParseError& e) {
         return refuse(e, known(first) ? first : "");
     }

@@ -32,9 +32,10 @@ int play(PlayOptions& o) {
     RunOptions& run_options = o.run;
     const std::string& trace_file = o.trace_file;
     InputFiles inputs = run_options.inputs();
-    // A trace that would write over an input is refused before the run.
-    if (!trace_file.empty())
-        if (auto refused = inputs.refusal(trace_file)) return fail(*refused);
+    // The trace's file is opened before the run, as a shell opens one.
+    std::string why;
+    std::optional<SafeFile> trace = trace_file.empty() ? std::nullopt : begin_output(trace_file, inputs, why);
+    if (!trace_file.empty() && !trace) return fail(why);
     auto script = run_options.script();
     if (!script) return fail(script.error);
     auto pc = std::make_unique<VirtualPc>(std::move(*script.value), run_options.mode);
@@ -61,8 +62,8 @@ int play(PlayOptions& o) {
         std::string name = "LPT" + std::to_string(printer) + ".PRN";
         if (auto error = write_file_safely(name, bytes, inputs)) return fail(*error);
     }
-    if (!trace_file.empty())
-        if (auto error = write_file_safely(trace_file, bytes_of(run.pc->machine().trace.text()), inputs))
+    if (trace)
+        if (auto error = finish_output(*trace, trace_file, bytes_of(run.pc->machine().trace.text())))
             return fail(*error);
     return run.end == HeadlessRun::End::stopped ? stopped_status : 0;
 }

@@ -226,16 +226,29 @@ std::optional<std::string> InputFiles::refusal(const std::string& output) const 
     return std::nullopt;
 }
 
+std::optional<SafeFile> begin_output(const std::string& path, const InputFiles& inputs, std::string& why) {
+    if (auto refused = inputs.refusal(path)) {
+        why = *refused;
+        return std::nullopt;
+    }
+    auto file = SafeFile::begin(path, why);
+    if (!file) why = "cannot write " + output_name(path) + ": " + why;
+    return file;
+}
+
+std::optional<std::string> finish_output(SafeFile& file, const std::string& path,
+                                         std::span<const std::uint8_t> bytes) {
+    file.write(bytes);
+    if (auto error = file.commit()) return "cannot write " + output_name(path) + ": " + *error;
+    return std::nullopt;
+}
+
 std::optional<std::string> write_file_safely(const std::string& path, std::span<const std::uint8_t> bytes,
                                              const InputFiles& inputs) {
-    if (auto refused = inputs.refusal(path)) return refused;
-    auto failure = [&](const std::string& why) { return "cannot write " + output_name(path) + ": " + why; };
     std::string why;
-    auto file = SafeFile::begin(path, why);
-    if (!file) return failure(why);
-    file->write(bytes);
-    if (auto error = file->commit()) return failure(*error);
-    return std::nullopt;
+    auto file = begin_output(path, inputs, why);
+    if (!file) return why;
+    return finish_output(*file, path, bytes);
 }
 
 bool same_file(const std::string& a, const std::string& b) {

@@ -105,8 +105,15 @@ private:
     std::vector<Input> inputs_;
 };
 
-// Nothing on success, otherwise the one-line reason ("cannot write OUT: ...",
-// or the refusal of an output that is one of the inputs).
+// Starts an output of a command: nothing, with the one-line reason in why
+// ("cannot write OUT: ...", or the refusal of an output that is one of the
+// inputs), when it may not or cannot be written.
+std::optional<SafeFile> begin_output(const std::string& path, const InputFiles& inputs, std::string& why);
+// Writes the bytes and finishes the output begun for the name: nothing on
+// success, otherwise the one-line reason.
+std::optional<std::string> finish_output(SafeFile&, const std::string& path, std::span<const std::uint8_t> bytes);
+
+// The two in one: nothing on success, otherwise the one-line reason.
 std::optional<std::string> write_file_safely(const std::string& path, std::span<const std::uint8_t> bytes,
                                              const InputFiles& inputs = {});
 

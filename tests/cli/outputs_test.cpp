@@ -1,8 +1,11 @@
 // What folivex writes, it writes as a careful editor does, whichever command
-// writes it (make -o, extract -o, the viewer's T under play): through a
-// symbolic link to its target, keeping a replaced file's mode, in place for
-// a file with a second name, directly into a device or FIFO. An output that
-// is the input is refused.
+// writes it (make -o, extract -o, shot -o, html -o, play --trace, the
+// viewer's T under play): through a symbolic link to its target, keeping a
+// replaced file's mode and owner, in place for a file with a second name,
+// directly into a device or FIFO, into an open stream where it stands. A
+// file the user may not write is refused as a shell refuses it, and so is an
+// output that is one of the command's inputs; nothing else in the folder
+// changes.
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
@@ -11,6 +14,8 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <map>
+#include <thread>
 
 #include "cli/run_folivex.hpp"
 #include "scratch_folder.hpp"
@@ -21,10 +26,19 @@ namespace {
 namespace fs = std::filesystem;
 using testing::CommandOutput;
 using testing::run_folivex;
+using testing::run_shell;
 using testing::ScratchFolder;
 
 const std::string text = "a text of two lines\nthe second\n";
 const std::string text_crlf = "a text of two lines\r\nthe second\r\n";
+
+std::string replaced(std::string s, const std::string& from, const std::string& to) {
+    for (std::size_t at = s.find(from); at != std::string::npos; at = s.find(from, at + to.size()))
+        s.replace(at, from.size(), to);
+    return s;
+}
+
+// --- The older table: every writer, the viewer's T included ---
 
 // One way of writing NAME in the folder, and the bytes it writes there.
 struct Writer {
@@ -123,24 +137,299 @@ TEST(Outputs, WriteIntoADeviceAndAFifoDirectly) {
     }
 }
 
-TEST(Outputs, RefuseToWriteOverTheirInput) {
-    Folder f;
+// --- Every output of a command against every form its target can take ---
+
+// What a folder holds, name by name: enough to see that nothing but the
+// expected changed.
+struct Entry {
+    std::string kind;     // "file", "link", "fifo", "folder"
+    std::string content;  // a file's bytes, a link's target
+    mode_t mode = 0;
+    uid_t owner = 0;
+    nlink_t links = 0;
+    bool operator==(const Entry&) const = default;
+};
+using Snapshot = std::map<std::string, Entry>;
+
+void PrintTo(const Entry& e, std::ostream* os) {
+    *os << e.kind << " mode " << std::oct << e.mode << std::dec << " owner " << e.owner << " links " << e.links
+        << " " << e.content.size() << " bytes";
+}
+
+Snapshot snapshot(const ScratchFolder& folder) {
+    Snapshot all;
+    for (const auto& item : fs::directory_iterator(folder.path)) {
+        std::string name = item.path().filename().string();
+        struct stat st = stat_of(item.path());
+        Entry e{"other", "", st.st_mode & 07777, st.st_uid, st.st_nlink};
+        if (S_ISREG(st.st_mode)) e = {"file", folder.read(name), e.mode, e.owner, e.links};
+        if (S_ISLNK(st.st_mode)) e = {"link", fs::read_symlink(item.path()).string(), 0, e.owner, e.links};
+        if (S_ISFIFO(st.st_mode)) e.kind = "fifo";
+        if (S_ISDIR(st.st_mode)) e.kind = "folder";
+        all[name] = e;
+    }
+    return all;
+}
+
+// A command with one output, the name of which is OUT in `arguments`.
+struct Output {
+    const char* name;
+    const char* arguments;
+    const char* input;  // what a refusal calls the input
+};
+
+void PrintTo(const Output& o, std::ostream* os) { *os << o.arguments; }
+
+const Output outputs[] = {
+    {"make", "make doc.txt -o OUT", "the text"},
+    {"extract", "extract DOC.EXE -o OUT", "the executable"},
+    {"shot", "shot doc.txt --format bin -o OUT", "the document"},
+    {"html", "html DOC.EXE -o OUT", "the document"},
+    {"play --trace", "play doc.txt --trace OUT", "the document"},
+};
+
+enum class Seen {
+    own,          // the command's own standard output, if any
+    own_written,  // the command's own, then the written bytes
+    elsewhere,    // nothing: the shell sends it elsewhere
+};
+
+// One form a target takes. The folder holds doc.txt and DOC.EXE, and what
+// `prepare` adds; the command runs with OUT as `name`, inside `shell` ("CMD"
+// is the command), as an unprivileged user where the test runs as root.
+struct Target {
+    const char* form;
+    void (*prepare)(const ScratchFolder&);
+    const char* name;
+    const char* shell;
+    int status;
+    const char* error;  // OUT and INPUT stand for the output's name and the input's
+    // What changes, given the written bytes and the command's own standard
+    // output.
+    void (*expect)(Snapshot&, const std::string& written, const std::string& out);
+    // What comes on the standard output (nothing when the command fails).
+    Seen seen = Seen::own;
+    bool another_owner = false;  // the target belongs to root
+};
+
+void nothing(const ScratchFolder&) {}
+void no_change(Snapshot&, const std::string&, const std::string&) {}
+
+// The mode a new file gets.
+mode_t new_file_mode() {
+    mode_t mask = ::umask(0);
+    ::umask(mask);
+    return 0666 & ~mask;
+}
+
+// A file of the folder with the bytes, and its mode.
+template <const char* name, mode_t mode>
+void file_of(const ScratchFolder& f) {
+    f.write_text(name, "old bytes");
+    ::chmod(f.file(name).c_str(), mode);
+}
+
+// The file now holds what was written.
+template <const char* name>
+void written_to(Snapshot& s, const std::string& written, const std::string&) {
+    s[name].content = written;
+}
+
+// A new file of the user's that holds what was written.
+template <const char* name>
+void new_file(Snapshot& s, const std::string& written, const std::string&) {
+    s[name] = {"file", written, new_file_mode(), s["doc.txt"].owner, 1};
+}
+
+constexpr char out_dat[] = "out.dat", real_dat[] = "real.dat", missing_dat[] = "missing.dat",
+               new_dat[] = "new.dat", root_dat[] = "root.dat";
+constexpr const char* denied = "folivex: cannot write OUT: Permission denied\n";
+
+const Target targets[] = {
+    {"a regular file", file_of<out_dat, 0640>, "out.dat", "CMD", 0, "", written_to<out_dat>},
+    {"a name not there yet", nothing, "new.dat", "CMD", 0, "", new_file<new_dat>},
+    {"a file with a second hard link",
+     [](const ScratchFolder& f) {
+         f.write_text("out.dat", std::string(200000, 'o'));  // longer than what is written
+         fs::create_hard_link(f / "out.dat", f / "second.dat");
+     },
+     "out.dat", "CMD", 0, "",
+     [](Snapshot& s, const std::string& w, const std::string&) { s["out.dat"].content = s["second.dat"].content = w; }},
+    {"a symbolic link to a file",
+     [](const ScratchFolder& f) {
+         file_of<real_dat, 0600>(f);
+         fs::create_symlink("real.dat", f / "link.dat");
+     },
+     "link.dat", "CMD", 0, "", written_to<real_dat>},
+    {"a dangling symbolic link", [](const ScratchFolder& f) { fs::create_symlink("missing.dat", f / "link.dat"); },
+     "link.dat", "CMD", 0, "", new_file<missing_dat>},
+    {"a symbolic link to a folder",
+     [](const ScratchFolder& f) {
+         fs::create_directory(f / "sub");
+         fs::create_symlink("sub", f / "link.dat");
+     },
+     "link.dat", "CMD", 2, "folivex: cannot write OUT: it is a folder\n", no_change},
+    // What a FIFO carries is read as it comes.
+    {"a FIFO", [](const ScratchFolder& f) { ::mkfifo(f.file("fifo").c_str(), 0666); }, "fifo", "CMD", 0, "", no_change},
+    {"a device", nothing, "/dev/null", "CMD", 0, "", no_change},
+    {"/dev/stdout into a pipe", nothing, "/dev/stdout", "CMD", 0, "", no_change, Seen::own_written},
+    {"/dev/fd/1 into a pipe", nothing, "/dev/fd/1", "CMD", 0, "", no_change, Seen::own_written},
+    {"/proc/self/fd/1 into a pipe", nothing, "/proc/self/fd/1", "CMD", 0, "", no_change, Seen::own_written},
+    {"/dev/stdout appended to a file", [](const ScratchFolder& f) { f.write_text("log.txt", "KEEP\n"); },
+     "/dev/stdout", "{ echo header; CMD; echo footer; } >> log.txt", 0, "",
+     [](Snapshot& s, const std::string& w, const std::string& out) {
+         s["log.txt"].content += "header\n" + out + w + "footer\n";
+     },
+     Seen::elsewhere},
+    {"a read-only file", file_of<out_dat, 0444>, "out.dat", "CMD", 2, denied, no_change},
+    {"the input through a symbolic link", [](const ScratchFolder& f) { fs::create_symlink("doc.txt", f / "in.lnk"); },
+     "in.lnk", "CMD", 2, "folivex: OUT is INPUT itself: writing it would destroy it; give another name\n", no_change},
+    {"another owner's file the user may not write", file_of<root_dat, 0644>, "root.dat", "CMD", 2, denied, no_change,
+     Seen::own, true},
+    // Written in place: it stays root's.
+    {"another owner's file anyone may write", file_of<root_dat, 0666>, "root.dat", "CMD", 0, "",
+     written_to<root_dat>, Seen::own, true},
+};
+
+// The input "the input through a symbolic link" leads to: the command's own.
+void link_to_the_input(const ScratchFolder& f, const Output& o) {
+    if (std::string(o.arguments).find("DOC.EXE") == std::string::npos) return;
+    fs::remove(f / "in.lnk");
+    fs::create_symlink("DOC.EXE", f / "in.lnk");
+}
+
+constexpr uid_t nobody = 65534;
+
+// The prefix that runs folivex as an unprivileged user where the test runs
+// as root; empty otherwise.
+std::string as_user() {
+    return ::geteuid() == 0 ? "setpriv --reuid=65534 --regid=65534 --clear-groups " : "";
+}
+
+// Reads a FIFO to its end while a command writes it.
+class FifoReader {
+public:
+    explicit FifoReader(std::string path) : path_(std::move(path)) {
+        thread_ = std::thread([this] {
+            int fd = ::open(path_.c_str(), O_RDONLY);
+            char buffer[4096];
+            for (ssize_t n; fd >= 0 && (n = ::read(fd, buffer, sizeof buffer)) > 0;) got_.append(buffer, n);
+            if (fd >= 0) ::close(fd);
+        });
+    }
+    // What came; a writer that never came is stood in for, so that the
+    // reader ends.
+    std::string finish() {
+        int fd = ::open(path_.c_str(), O_WRONLY | O_NONBLOCK);
+        if (fd >= 0) ::close(fd);
+        thread_.join();
+        return got_;
+    }
+
+private:
+    std::string path_;
+    std::string got_;
+    std::thread thread_;
+};
+
+class EveryTarget : public ::testing::TestWithParam<Output> {};
+
+TEST_P(EveryTarget, GetsWhatItShouldAndNothingElseChanges) {
+    const Output& o = GetParam();
+    bool root = ::geteuid() == 0;
+    if (root && run_shell(as_user() + FOLIVEX_BINARY " --version >/dev/null").status != 0)
+        GTEST_SKIP() << "setpriv cannot run folivex as an unprivileged user here";
+    ScratchFolder source;
+    source.write_text("doc.txt", text);
+    ASSERT_EQ(run_folivex("make doc.txt -o DOC.EXE", source.name()).status, 0);
+    // What the command writes to a new file, and its own standard output.
+    std::string arguments = replaced(o.arguments, "OUT", "reference.dat");
+    CommandOutput reference = run_folivex(arguments, source.name());
+    ASSERT_EQ(reference.status, 0) << reference.err;
+    const std::string written = source.read("reference.dat");
+    ASSERT_FALSE(written.empty());
+
+    bool skipped = false;
+    for (const Target& t : targets) {
+        SCOPED_TRACE(t.form);
+        if (t.another_owner && !root) {
+            skipped = true;
+            continue;
+        }
+        ScratchFolder f;
+        f.write_text("doc.txt", text);
+        f.write_text("DOC.EXE", source.read("DOC.EXE"));
+        t.prepare(f);
+        link_to_the_input(f, o);
+        // The user's own folder and files, anyone may write the folder.
+        ::chmod(f.name().c_str(), 0777);
+        if (root)
+            for (const auto& [name, entry] : snapshot(f))
+                if (!(t.another_owner && name == t.name)) ::lchown(f.file(name).c_str(), nobody, nobody);
+        Snapshot before = snapshot(f);
+        std::optional<FifoReader> fifo;
+        if (std::string(t.name) == "fifo") fifo.emplace(f.file("fifo"));
+
+        std::string command = as_user() + FOLIVEX_BINARY " " + replaced(o.arguments, "OUT", t.name);
+        CommandOutput run = run_shell(replaced(t.shell, "CMD", command), f.name());
+        EXPECT_EQ(run.status, t.status);
+        EXPECT_EQ(run.err, replaced(replaced(t.error, "OUT", t.name), "INPUT", o.input));
+        std::string out = t.status != 0 || t.seen == Seen::elsewhere ? ""
+                          : t.seen == Seen::own_written               ? reference.out + written
+                                                                      : reference.out;
+        EXPECT_EQ(run.out, out);
+        if (fifo) {
+            EXPECT_EQ(fifo->finish(), written);
+        }
+
+        Snapshot after = snapshot(f);
+        Snapshot expected = before;
+        t.expect(expected, written, reference.out);
+        EXPECT_EQ(after, expected);
+    }
+    if (skipped) GTEST_SKIP() << "another owner's files are made only where the test runs as root";
+}
+
+INSTANTIATE_TEST_SUITE_P(Outputs, EveryTarget, ::testing::ValuesIn(outputs),
+                         [](const auto& info) { return replaced(replaced(info.param.name, " --", "_"), " ", "_"); });
+
+// --- Any input, not only the document ---
+
+TEST(Outputs, RefuseToWriteOverAnyOfTheirInputs) {
+    ScratchFolder f;
+    f.write_text("doc.txt", text);
+    ASSERT_EQ(run_folivex("make doc.txt -o DOC.EXE", f.name()).status, 0);
+    f.write_text("keys.txt", "PgDn");
+    f.write_text("note.txt", "the owner");
     fs::create_symlink("doc.txt", f / "alias.txt");
+    fs::create_hard_link(f / "doc.txt", f / "second.txt");
+    const std::string refusal = " itself: writing it would destroy it; give another name\n";
     struct Case {
         const char* arguments;
-        const char* error;
+        const char* error;  // with `refusal` after it
     } cases[] = {
-        {"make doc.txt -o doc.txt", "folivex: doc.txt is the text itself: writing it would destroy the text; give another name\n"},
-        {"make doc.txt -o alias.txt", "folivex: alias.txt is the text itself: writing it would destroy the text; give another name\n"},
-        {"extract DOC.EXE -o DOC.EXE", "folivex: DOC.EXE is the executable itself: writing it would destroy it; give another name\n"},
+        {"make doc.txt -o doc.txt", "doc.txt is the text"},
+        {"make doc.txt -o alias.txt", "alias.txt is the text"},
+        {"make doc.txt -o second.txt", "second.txt is the text"},
+        {"make doc.txt --notice note.txt -o note.txt", "note.txt is the notice"},
+        {"make - -o doc.txt < doc.txt", "doc.txt is the standard input"},
+        {"extract DOC.EXE -o DOC.EXE", "DOC.EXE is the executable"},
+        {"extract - -o DOC.EXE < DOC.EXE", "DOC.EXE is the standard input"},
+        {"extract DOC.EXE >> DOC.EXE", "the standard output is the executable"},
+        {"shot doc.txt --format png -o doc.txt", "doc.txt is the document"},
+        {"shot doc.txt --keys-file keys.txt -o keys.txt --format bin", "keys.txt is the key file"},
+        {"html doc.txt -o alias.txt", "alias.txt is the document"},
+        {"play doc.txt --trace doc.txt", "doc.txt is the document"},
+        {"play doc.txt --keys-file keys.txt --trace keys.txt", "keys.txt is the key file"},
     };
+    auto before = snapshot(f);
     for (const auto& c : cases) {
-        CommandOutput o = f.run(c.arguments);
+        CommandOutput o = run_shell(FOLIVEX_BINARY " " + std::string(c.arguments), f.name());
         EXPECT_EQ(o.status, 2) << c.arguments;
-        EXPECT_EQ(o.err, c.error) << c.arguments;
+        EXPECT_EQ(o.err, "folivex: " + std::string(c.error) + refusal) << c.arguments;
+        EXPECT_EQ(o.out, "") << c.arguments;
     }
-    EXPECT_EQ(f.folder.read("doc.txt"), text);
-    EXPECT_EQ(f.folder.read("DOC.EXE"), f.exe);
+    EXPECT_EQ(snapshot(f), before);
 }
 
 // "-" is the standard output.
@@ -150,6 +439,28 @@ TEST(Outputs, GoToTheStandardOutputAsDash) {
     EXPECT_EQ(made.status, 0) << made.err;
     EXPECT_EQ(made.out, f.exe);
     EXPECT_EQ(f.run("extract DOC.EXE -o -").out, text_crlf);
+}
+
+// A standard output that cannot take what a command writes fails the
+// command, whichever command it is.
+TEST(Outputs, AStandardOutputThatCannotBeWrittenFailsTheCommand) {
+    if (!fs::exists("/dev/full")) GTEST_SKIP() << "no /dev/full here";
+    Folder f;
+    for (const char* arguments : {"--help", "--version", "help play", "play --help", "info DOC.EXE", "play DOC.EXE",
+                                  "play DOC.EXE --attributes --state", "make doc.txt -o -", "extract DOC.EXE",
+                                  "html DOC.EXE -o -"}) {
+        CommandOutput o = f.run(std::string(arguments) + " > /dev/full");
+        EXPECT_EQ(o.status, 2) << arguments;
+        EXPECT_EQ(o.err, "folivex: cannot write the standard output: No space left on device\n") << arguments;
+    }
+    CommandOutput named = f.run("html DOC.EXE -o /dev/stdout > /dev/full");
+    EXPECT_EQ(named.status, 2);
+    EXPECT_EQ(named.err, "folivex: cannot write /dev/stdout: No space left on device\n");
+    // A closed standard output that nothing is written to is no failure.
+    EXPECT_EQ(f.run("make doc.txt -o OUT.EXE >&-").status, 0);
+    CommandOutput closed = f.run("info DOC.EXE >&-");
+    EXPECT_EQ(closed.status, 2);
+    EXPECT_EQ(closed.err, "folivex: cannot write the standard output: Bad file descriptor\n");
 }
 
 }  // namespace
