@@ -133,7 +133,7 @@ std::optional<SafeFile> SafeFile::begin(const std::string& path, std::string& wh
     std::string name = (fs::path(folder_of(p.target)) / ("." + target.filename().string() + ".XXXXXX")).string();
     std::vector<char> temporary(name.begin(), name.end());
     temporary.push_back('\0');
-    int new_fd = ::mkstemp(temporary.data());
+    int new_fd = ::mkostemp(temporary.data(), O_CLOEXEC);
     if (new_fd < 0) {
         why = std::strerror(errno);
         if (fd >= 0) ::close(fd);

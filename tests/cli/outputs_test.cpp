@@ -13,8 +13,10 @@
 #include <sys/sysmacros.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <filesystem>
 #include <map>
+#include <span>
 #include <thread>
 
 #include "cli/run_folivex.hpp"
@@ -209,7 +211,6 @@ struct Target {
     void (*expect)(Snapshot&, const std::string& written, const std::string& out);
     // What comes on the standard output (nothing when the command fails).
     Seen seen = Seen::own;
-    bool another_owner = false;  // the target belongs to root
 };
 
 void nothing(const ScratchFolder&) {}
@@ -284,11 +285,14 @@ const Target targets[] = {
     {"a read-only file", file_of<out_dat, 0444>, "out.dat", "CMD", 2, denied, no_change},
     {"the input through a symbolic link", [](const ScratchFolder& f) { fs::create_symlink("doc.txt", f / "in.lnk"); },
      "in.lnk", "CMD", 2, "folivex: OUT is INPUT itself: writing it would destroy it; give another name\n", no_change},
-    {"another owner's file the user may not write", file_of<root_dat, 0644>, "root.dat", "CMD", 2, denied, no_change,
-     Seen::own, true},
+};
+
+// root.dat stays root's; the folder is anyone's to write.
+const Target another_owners[] = {
+    {"another owner's file the user may not write", file_of<root_dat, 0644>, "root.dat", "CMD", 2, denied, no_change},
     // Written in place: it stays root's.
     {"another owner's file anyone may write", file_of<root_dat, 0666>, "root.dat", "CMD", 0, "",
-     written_to<root_dat>, Seen::own, true},
+     written_to<root_dat>},
 };
 
 // The input "the input through a symbolic link" leads to: the command's own.
@@ -315,13 +319,20 @@ public:
             char buffer[4096];
             for (ssize_t n; fd >= 0 && (n = ::read(fd, buffer, sizeof buffer)) > 0;) got_.append(buffer, n);
             if (fd >= 0) ::close(fd);
+            done_ = true;
         });
     }
-    // What came; a writer that never came is stood in for, so that the
+    // What came. A writer that never came is stood in for, so that the
     // reader ends.
     std::string finish() {
-        int fd = ::open(path_.c_str(), O_WRONLY | O_NONBLOCK);
-        if (fd >= 0) ::close(fd);
+        while (!done_) {
+            int fd = ::open(path_.c_str(), O_WRONLY | O_NONBLOCK);
+            if (fd >= 0) {
+                ::close(fd);
+                break;
+            }
+            std::this_thread::yield();
+        }
         thread_.join();
         return got_;
     }
@@ -329,65 +340,71 @@ public:
 private:
     std::string path_;
     std::string got_;
+    std::atomic<bool> done_ = false;
     std::thread thread_;
 };
 
-class EveryTarget : public ::testing::TestWithParam<Output> {};
-
-TEST_P(EveryTarget, GetsWhatItShouldAndNothingElseChanges) {
-    const Output& o = GetParam();
-    bool root = ::geteuid() == 0;
-    if (root && run_shell(as_user() + FOLIVEX_BINARY " --version >/dev/null").status != 0)
-        GTEST_SKIP() << "setpriv cannot run folivex as an unprivileged user here";
-    ScratchFolder source;
-    source.write_text("doc.txt", text);
-    ASSERT_EQ(run_folivex("make doc.txt -o DOC.EXE", source.name()).status, 0);
-    // What the command writes to a new file, and its own standard output.
-    std::string arguments = replaced(o.arguments, "OUT", "reference.dat");
-    CommandOutput reference = run_folivex(arguments, source.name());
-    ASSERT_EQ(reference.status, 0) << reference.err;
-    const std::string written = source.read("reference.dat");
-    ASSERT_FALSE(written.empty());
-
-    bool skipped = false;
-    for (const Target& t : targets) {
-        SCOPED_TRACE(t.form);
-        if (t.another_owner && !root) {
-            skipped = true;
-            continue;
-        }
-        ScratchFolder f;
-        f.write_text("doc.txt", text);
-        f.write_text("DOC.EXE", source.read("DOC.EXE"));
-        t.prepare(f);
-        link_to_the_input(f, o);
-        // The user's own folder and files, anyone may write the folder.
-        ::chmod(f.name().c_str(), 0777);
-        if (root)
-            for (const auto& [name, entry] : snapshot(f))
-                if (!(t.another_owner && name == t.name)) ::lchown(f.file(name).c_str(), nobody, nobody);
-        Snapshot before = snapshot(f);
-        std::optional<FifoReader> fifo;
-        if (std::string(t.name) == "fifo") fifo.emplace(f.file("fifo"));
-
-        std::string command = as_user() + FOLIVEX_BINARY " " + replaced(o.arguments, "OUT", t.name);
-        CommandOutput run = run_shell(replaced(t.shell, "CMD", command), f.name());
-        EXPECT_EQ(run.status, t.status);
-        EXPECT_EQ(run.err, replaced(replaced(t.error, "OUT", t.name), "INPUT", o.input));
-        std::string out = t.status != 0 || t.seen == Seen::elsewhere ? ""
-                          : t.seen == Seen::own_written               ? reference.out + written
-                                                                      : reference.out;
-        EXPECT_EQ(run.out, out);
-        if (fifo) {
-            EXPECT_EQ(fifo->finish(), written);
-        }
-
-        Snapshot after = snapshot(f);
-        Snapshot expected = before;
-        t.expect(expected, written, reference.out);
-        EXPECT_EQ(after, expected);
+class EveryTarget : public ::testing::TestWithParam<Output> {
+protected:
+    void SetUp() override {
+        if (root && run_shell(as_user() + FOLIVEX_BINARY " --version >/dev/null").status != 0)
+            GTEST_SKIP() << "setpriv cannot run folivex as an unprivileged user here";
+        source.write_text("doc.txt", text);
+        ASSERT_EQ(run_folivex("make doc.txt -o DOC.EXE", source.name()).status, 0);
+        // What the command writes to a new file, and its own standard output.
+        reference = run_folivex(replaced(GetParam().arguments, "OUT", "reference.dat"), source.name());
+        ASSERT_EQ(reference.status, 0) << reference.err;
+        written = source.read("reference.dat");
+        ASSERT_FALSE(written.empty());
     }
-    if (skipped) GTEST_SKIP() << "another owner's files are made only where the test runs as root";
+
+    // Each target in a folder of its own; files named root.dat stay root's.
+    void check(std::span<const Target> targets) {
+        const Output& o = GetParam();
+        for (const Target& t : targets) {
+            SCOPED_TRACE(t.form);
+            ScratchFolder f;
+            f.write_text("doc.txt", text);
+            f.write_text("DOC.EXE", source.read("DOC.EXE"));
+            t.prepare(f);
+            link_to_the_input(f, o);
+            // The user's own folder and files, anyone may write the folder.
+            ::chmod(f.name().c_str(), 0777);
+            if (root)
+                for (const auto& [name, entry] : snapshot(f))
+                    if (name != "root.dat") ::lchown(f.file(name).c_str(), nobody, nobody);
+            Snapshot before = snapshot(f);
+            std::optional<FifoReader> fifo;
+            if (std::string(t.name) == "fifo") fifo.emplace(f.file("fifo"));
+
+            std::string command = as_user() + FOLIVEX_BINARY " " + replaced(o.arguments, "OUT", t.name);
+            CommandOutput run = run_shell(replaced(t.shell, "CMD", command), f.name());
+            EXPECT_EQ(run.status, t.status);
+            EXPECT_EQ(run.err, replaced(replaced(t.error, "OUT", t.name), "INPUT", o.input));
+            std::string out = t.status != 0 || t.seen == Seen::elsewhere ? ""
+                              : t.seen == Seen::own_written               ? reference.out + written
+                                                                          : reference.out;
+            EXPECT_EQ(run.out, out);
+            if (fifo) {
+                EXPECT_EQ(fifo->finish(), written);
+            }
+            Snapshot expected = before;
+            t.expect(expected, written, reference.out);
+            EXPECT_EQ(snapshot(f), expected);
+        }
+    }
+
+    const bool root = ::geteuid() == 0;
+    ScratchFolder source;
+    CommandOutput reference;
+    std::string written;
+};
+
+TEST_P(EveryTarget, GetsWhatItShouldAndNothingElseChanges) { check(targets); }
+
+TEST_P(EveryTarget, WritesAnotherOwnersFileOnlyAsAShellWould) {
+    if (!root) GTEST_SKIP() << "another owner's file is made only where the test runs as root";
+    check(another_owners);
 }
 
 INSTANTIATE_TEST_SUITE_P(Outputs, EveryTarget, ::testing::ValuesIn(outputs),
