@@ -243,7 +243,7 @@ void new_file(Snapshot& s, const std::string& written, const std::string&) {
 }
 
 constexpr char out_dat[] = "out.dat", real_dat[] = "real.dat", missing_dat[] = "missing.dat",
-               new_dat[] = "new.dat", root_dat[] = "root.dat";
+               new_dat[] = "new.dat", root_dat[] = "root.dat", lpt1_prn[] = "LPT1.PRN";
 constexpr const char* denied = "folivex: cannot write OUT: Permission denied\n";
 
 const Target targets[] = {
@@ -409,6 +409,54 @@ TEST_P(EveryTarget, WritesAnotherOwnersFileOnlyAsAShellWould) {
 
 INSTANTIATE_TEST_SUITE_P(Outputs, EveryTarget, ::testing::ValuesIn(outputs),
                          [](const auto& info) { return replaced(replaced(info.param.name, " --", "_"), " ", "_"); });
+
+// What play's printers receive goes to LPT1.PRN by the same rules.
+TEST(Outputs, APrintersFileTakesTheSameWay) {
+    const std::string play = as_user() + FOLIVEX_BINARY " play doc.txt --keys '\"T\" \"LPT1\" Enter'";
+    ScratchFolder source;
+    source.write_text("doc.txt", text);
+    CommandOutput reference = run_shell(FOLIVEX_BINARY " play doc.txt --keys '\"T\" \"LPT1\" Enter'", source.name());
+    ASSERT_EQ(reference.status, 0) << reference.err;
+    const std::string printed = source.read("LPT1.PRN");
+    ASSERT_EQ(printed, text_crlf);
+    struct Case {
+        const char* form;
+        void (*prepare)(const ScratchFolder&);
+        int status;
+        const char* error;
+        const char* written_to;  // the file that gets the printed bytes, or ""
+        bool on_the_standard_output;
+    } cases[] = {
+        {"a read-only file", [](const ScratchFolder& f) { file_of<lpt1_prn, 0444>(f); }, 2,
+         "folivex: cannot write LPT1.PRN: Permission denied\n", "", false},
+        {"a symbolic link to the document", [](const ScratchFolder& f) { fs::create_symlink("doc.txt", f / "LPT1.PRN"); },
+         2, "folivex: LPT1.PRN is the document itself: writing it would destroy it; give another name\n", "", false},
+        {"a symbolic link to a file",
+         [](const ScratchFolder& f) {
+             file_of<real_dat, 0600>(f);
+             fs::create_symlink("real.dat", f / "LPT1.PRN");
+         },
+         0, "", "real.dat", false},
+        {"a symbolic link to /dev/stdout", [](const ScratchFolder& f) { fs::create_symlink("/dev/stdout", f / "LPT1.PRN"); },
+         0, "", "", true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.form);
+        ScratchFolder f;
+        f.write_text("doc.txt", text);
+        c.prepare(f);
+        ::chmod(f.name().c_str(), 0777);
+        if (::geteuid() == 0)
+            for (const auto& [name, entry] : snapshot(f)) ::lchown(f.file(name).c_str(), nobody, nobody);
+        Snapshot expected = snapshot(f);
+        if (*c.written_to) expected[c.written_to].content = printed;
+        CommandOutput o = run_shell(play, f.name());
+        EXPECT_EQ(o.status, c.status);
+        EXPECT_EQ(o.err, c.error);
+        EXPECT_EQ(o.out, reference.out + (c.on_the_standard_output ? printed : ""));
+        EXPECT_EQ(snapshot(f), expected);
+    }
+}
 
 // --- Any input, not only the document ---
 
