@@ -255,7 +255,9 @@ const Target targets[] = {
          fs::create_hard_link(f / "out.dat", f / "second.dat");
      },
      "out.dat", "CMD", 0, "",
-     [](Snapshot& s, const std::string& w, const std::string&) { s["out.dat"].content = s["second.dat"].content = w; }},
+     [](Snapshot& s, const std::string& w, const std::string&) {
+         s["out.dat"].content = s["second.dat"].content = w;
+     }},
     {"a symbolic link to a file",
      [](const ScratchFolder& f) {
          file_of<real_dat, 0600>(f);
@@ -271,7 +273,8 @@ const Target targets[] = {
      },
      "link.dat", "CMD", 2, "folivex: cannot write OUT: it is a folder\n", no_change},
     // What a FIFO carries is read as it comes.
-    {"a FIFO", [](const ScratchFolder& f) { ::mkfifo(f.file("fifo").c_str(), 0666); }, "fifo", "CMD", 0, "", no_change},
+    {"a FIFO", [](const ScratchFolder& f) { ::mkfifo(f.file("fifo").c_str(), 0666); }, "fifo", "CMD", 0, "",
+     no_change},
     {"a device", nothing, "/dev/null", "CMD", 0, "", no_change},
     {"/dev/stdout into a pipe", nothing, "/dev/stdout", "CMD", 0, "", no_change, Seen::own_written},
     {"/dev/fd/1 into a pipe", nothing, "/dev/fd/1", "CMD", 0, "", no_change, Seen::own_written},
@@ -429,16 +432,16 @@ TEST(Outputs, APrintersFileTakesTheSameWay) {
     } cases[] = {
         {"a read-only file", [](const ScratchFolder& f) { file_of<lpt1_prn, 0444>(f); }, 2,
          "folivex: cannot write LPT1.PRN: Permission denied\n", "", false},
-        {"a symbolic link to the document", [](const ScratchFolder& f) { fs::create_symlink("doc.txt", f / "LPT1.PRN"); },
-         2, "folivex: LPT1.PRN is the document itself: writing it would destroy it; give another name\n", "", false},
+        {"a symbolic link to the document",
+         [](const ScratchFolder& f) { fs::create_symlink("doc.txt", f / "LPT1.PRN"); }, 2, "folivex: LPT1.PRN is the document itself: writing it would destroy it; give another name\n", "", false},
         {"a symbolic link to a file",
          [](const ScratchFolder& f) {
              file_of<real_dat, 0600>(f);
              fs::create_symlink("real.dat", f / "LPT1.PRN");
          },
          0, "", "real.dat", false},
-        {"a symbolic link to /dev/stdout", [](const ScratchFolder& f) { fs::create_symlink("/dev/stdout", f / "LPT1.PRN"); },
-         0, "", "", true},
+        {"a symbolic link to /dev/stdout",
+         [](const ScratchFolder& f) { fs::create_symlink("/dev/stdout", f / "LPT1.PRN"); }, 0, "", "", true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.form);
