@@ -633,6 +633,28 @@ TEST(ViewInTmux, ShowsAnImagesCommandLineWithItsControlCharacters) {
     EXPECT_EQ(pane.file("after"), pane.file("before"));
 }
 
+// SIGTERM while the question waits ends the reading: nothing runs, the
+// screen is drawn whole once more (the cleared screen, without the
+// question) and the terminal is left as it was found.
+TEST(ViewInTmux, EndsOnSigtermAtTheQuestion) {
+    if (!have_tmux()) GTEST_SKIP() << "tmux is not installed";
+    CommandDocument doc;
+    std::string document = shell_quoted(doc.path.string());
+    Pane pane(80, 25, "COMSPEC=/bin/sh", true, document);
+    ASSERT_EQ(pane.shows(play("", document), Colours::sixteen), "");
+    pane.send({"NPage"});
+    when_row_shows(pane, 2, question);
+    ASSERT_EQ(::kill(std::stoi(pane.file("pid")), SIGTERM), 0);
+    ASSERT_TRUE(pane.finished());
+    EXPECT_EQ(pane.file("status"), std::to_string(128 + SIGTERM) + "\n");
+    EXPECT_EQ(pane.file("after"), pane.file("before"));
+    EXPECT_FALSE(pane.has("ran"));
+    EXPECT_TRUE(eventually([&] {
+        Screen s = pane.capture();
+        return row_text(s, 0).empty() && row_text(s, 1).empty() && row_text(s, 2).empty();
+    }));
+}
+
 // Without COMSPEC nothing runs and nothing is asked: the cleared screen
 // shows only the message.
 TEST(ViewInTmux, RunsNothingWithoutComspec) {
