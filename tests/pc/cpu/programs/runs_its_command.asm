@@ -5,30 +5,8 @@
 ; execute gave as its return code: 0 when the interpreter ran, the DOS
 ; error code when it did not.
 %include "mz.inc"
-    push ds
-    mov es, [2Ch]               ; the environment
-    xor di, di
-.next_entry:
-    mov si, comspec
-    mov cx, 8
-    repe cmpsb
-    je .found
-.skip:
-    cmp byte [es:di - 1], 0
-    je .next_entry
-    inc di
-    jmp .skip
-.found:
-    push es
-    pop ds
-    mov dx, di                  ; DS:DX the interpreter's path
-    pop es                      ; ES the program's segment
-    mov [es:parameters + 4], es
-    mov [es:parameters + 8], es
-    mov [es:parameters + 12], es
-    mov bx, parameters
-    mov ax, 4B00h
-    int 21h
+%include "run_comspec.inc"
+    run_comspec comspec, parameters
     jc .failed
     xor ax, ax
 .failed:
