@@ -6,10 +6,10 @@
 // document's quit, SIGTERM, SIGHUP, a hung-up terminal), the screen is left
 // as the viewer's exit leaves it and the terminal as it was found; a signal
 // then ends the program by itself. SIGTSTP and SIGCONT suspend and resume
-// it as a full-screen program. A document's commands run only when the reader has set COMSPEC,
-// and each only once the reader has seen it and pressed y, unless
-// --run-commands says the document is trusted; its printers are those of
-// the host's spooler. With --engine 8086 the
+// it as a full-screen program. A document's commands run only when the
+// reader has set COMSPEC, and each only once the reader has seen it and
+// pressed y, unless --run-commands says the document is trusted; its
+// printers are those of the host's spooler. With --engine 8086 the
 // executable's own code runs; a run the engine stops gives its line and
 // exit status 3.
 #include <CLI/CLI.hpp>

@@ -14,10 +14,11 @@
 // a headless run, run on the host by the terminal once the reader agrees,
 // refused by the web page); every run asked for is listed. A program that
 // could not be started fails with "file not found", one the back end
-// refused with "access denied". Under untrusted code only the command interpreter that the model
-// itself put into COMSPEC is started: the path is compared with the model's
-// own copy, never with the environment in memory, which the program may
-// have changed. Any other path fails with "path not found".
+// refused with "access denied". Under untrusted code only the command
+// interpreter that the model itself put into COMSPEC is started: the path
+// is compared with the model's own copy, never with the environment in
+// memory, which the program may have changed. Any other path fails with
+// "path not found".
 #pragma once
 
 #include <cstdint>
