@@ -11,7 +11,7 @@ _folivex() {
     local document="--title --attribute --cp437 --plain --replace --guide"
     local options
     case ${words[1]} in
-    view) options="$document --engine" ;;
+    view) options="$document --engine --run-commands" ;;
     make) options="$document -o --output --notice" ;;
     extract) options="-o --output --utf8" ;;
     info) options="--map" ;;

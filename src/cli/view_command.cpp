@@ -6,8 +6,10 @@
 // document's quit, SIGTERM, SIGHUP, a hung-up terminal), the screen is left
 // as the viewer's exit leaves it and the terminal as it was found; a signal
 // then ends the program by itself. SIGTSTP and SIGCONT suspend and resume
-// it as a full-screen program. A document's commands run only when the reader has set COMSPEC,
-// and its printers are those of the host's spooler. With --engine 8086 the
+// it as a full-screen program. A document's commands run only when the
+// reader has set COMSPEC, and each only once the reader has seen it and
+// pressed y, unless --run-commands says the document is trusted; its
+// printers are those of the host's spooler. With --engine 8086 the
 // executable's own code runs; a run the engine stops gives its line and
 // exit status 3.
 #include <CLI/CLI.hpp>
@@ -82,7 +84,7 @@ int ended_by_signal(std::optional<TerminalSession>& session) {
     return 128 + signal_number;  // if the signal is blocked
 }
 
-int view(DocumentArgument& document) {
+int view(DocumentArgument& document, bool run_commands) {
     if (auto why = document.check()) return fail(*why);
     // As less does: a text piped in is the document, and the keys come from
     // the terminal.
@@ -130,11 +132,13 @@ int view(DocumentArgument& document) {
     if (mode == refused_video_mode) {
         session.reset();
         TerminalPc pc({keyboard.fd, output, -1}, mode);
+        pc.set_commands_trusted(run_commands);
         end = run(pc);
         return_code = pc.return_code();
     } else {
         TerminalPc pc({keyboard.fd, output, session->signal_pipe()}, mode, *caps, size);
         pc.set_session(&*session);
+        pc.set_commands_trusted(run_commands);
         end = run(pc);
         pc.finish();
         if (TerminalSession::stop_signal()) return ended_by_signal(session);
@@ -157,7 +161,10 @@ Run define_view(CLI::App& app) {
     auto document = std::make_shared<DocumentArgument>();
     document->note_acting_markup = true;
     document->add_to(app, "DOCUMENT", true);
-    return [document] { return view(*document); };
+    auto run_commands = std::make_shared<bool>(false);
+    app.add_flag("--run-commands", *run_commands,
+                 "run the document's commands (under COMSPEC) without asking first: for a document you trust");
+    return [document, run_commands] { return view(*document, *run_commands); };
 }
 
 }  // namespace folivex::cli

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -23,6 +24,38 @@ TEST(ViewCommand, OutputThatIsNotATerminalIsRefused) {
         EXPECT_EQ(o.out, "") << arguments;
         EXPECT_EQ(o.err, "folivex: the standard output is not a terminal: view shows a document on one\n")
             << arguments;
+    }
+}
+
+// An image that runs a command of its own: with no terminal to ask on, it
+// is refused with "access denied" (the image's return code) and nothing
+// runs, beside it or above; --run-commands runs it.
+TEST(ViewCommand, RunsAnImagesCommandOnlyWhenTold) {
+    namespace fs = std::filesystem;
+    struct Case {
+        const char* options;
+        int status;
+        std::vector<std::string> files;  // in the image's folder afterwards
+    } cases[] = {
+        {"", 5, {"RUNS.EXE"}},
+        {"--run-commands ", 0, {"A", "B", "RUNS.EXE"}},
+    };
+    for (const auto& c : cases) {
+        folivex::testing::ScratchFolder outside;
+        fs::create_directory(outside / "work");
+        auto bytes = folivex::test_program("runs_its_command");
+        std::ofstream(outside / "work" / "RUNS.EXE", std::ios::binary)
+            .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+        Output o = folivex::testing::run_shell(
+            "COMSPEC=/bin/sh " + std::string(FOLIVEX_BINARY) + " view --engine 8086 " + c.options + "RUNS.EXE",
+            (outside / "work").string());
+        EXPECT_EQ(o.status, c.status) << c.options << o.err;
+        EXPECT_EQ(o.err, "");
+        std::vector<std::string> inside;
+        for (const auto& e : fs::directory_iterator(outside / "work")) inside.push_back(e.path().filename().string());
+        std::sort(inside.begin(), inside.end());
+        EXPECT_EQ(inside, c.files) << c.options;
+        EXPECT_EQ(outside.files().size(), 1u) << c.options;  // the folder "work" alone
     }
 }
 

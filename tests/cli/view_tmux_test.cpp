@@ -279,6 +279,9 @@ public:
     }
     bool finished() { return eventually([&] { return fs::exists(dir_ / "done"); }); }
     std::string file(const std::string& name) { return read_file(dir_ / name); }
+    bool has(const std::string& name) const { return fs::exists(dir_ / name); }
+    // Where the pane's shell runs.
+    const fs::path& folder() const { return dir_.path; }
 
     // Waits until the pane shows what play shows; gives the differences
     // that remain when it does not.
@@ -543,13 +546,15 @@ TEST(ViewInTmux, RepaintsAResizedPaneWhole) {
     EXPECT_EQ(modes(pane.file("after")), modes(pane.file("before")));
 }
 
-// A text of 60 lines whose line 31 runs a command when it comes into view.
+// A text of 60 lines whose line 31 runs a command when it comes into view:
+// it prints hello and leaves a file "ran" where it runs.
 struct CommandDocument {
     folivex::testing::ScratchFolder folder{"view_run"};
     fs::path path = folder / "run.txt";
     CommandDocument() {
         std::ofstream out(path);
-        for (int i = 1; i <= 60; ++i) out << (i == 31 ? std::string("~/X{echo hello}") : "line " + std::to_string(i)) << "\n";
+        for (int i = 1; i <= 60; ++i)
+            out << (i == 31 ? std::string("~/X{echo hello; touch ran}") : "line " + std::to_string(i)) << "\n";
     }
 };
 
@@ -561,32 +566,114 @@ std::string row_text(const Screen& s, int row) {
     return text;
 }
 
-// With COMSPEC set to a shell, the command's output shows on the cleared
-// screen with the message after it, a key brings the document back, and the
-// terminal's modes are the shell's again at the end.
-TEST(ViewInTmux, RunsADocumentsCommandUnderComspec) {
+// Waits until the pane's row shows the text; gives the pane as it is then.
+Screen when_row_shows(Pane& pane, int row, const std::string& text) {
+    Screen s;
+    EXPECT_TRUE(eventually([&] { return row_text(s = pane.capture(), row) == text; })) << text;
+    return s;
+}
+
+const std::string question = "Press y to run it, any other key not to:";
+
+// With COMSPEC set to a shell, the reader is asked first: n runs nothing, y
+// runs it. Its output shows on the cleared screen below the question with
+// the message after it, a key brings the document back, and the terminal's
+// modes are the shell's again at the end.
+TEST(ViewInTmux, RunsADocumentsCommandWhenTheReaderSaysY) {
     if (!have_tmux()) GTEST_SKIP() << "tmux is not installed";
     CommandDocument doc;
     std::string document = shell_quoted(doc.path.string());
     Pane pane(80, 25, "COMSPEC=/bin/sh", false, document);
     ASSERT_EQ(pane.shows(play("", document), Colours::sixteen), "");
     pane.send({"NPage"});
-    Screen s;
-    EXPECT_TRUE(eventually([&] {
-        s = pane.capture();
-        return row_text(s, 2) == "Press any key to continue.......";
-    }));
-    EXPECT_EQ(row_text(s, 0), "hello");
-    EXPECT_EQ(row_text(s, 1), "");
+    Screen s = when_row_shows(pane, 2, question);
+    EXPECT_EQ(row_text(s, 0), "The document asks to run a command with /bin/sh -c:");
+    EXPECT_EQ(row_text(s, 1), "echo hello; touch ran");
+    pane.send({"n"});
+    when_row_shows(pane, 4, "Press any key to continue.......");
+    EXPECT_FALSE(pane.has("ran"));
+
     pane.send({"-l x"});
-    EXPECT_EQ(pane.shows(play("PgDn \"x\"", document), Colours::sixteen), "");
+    ASSERT_EQ(pane.shows(play("PgDn \"x\"", document), Colours::sixteen), "");
+    pane.send({"NPage"});
+    when_row_shows(pane, 2, question);
+    pane.send({"y"});
+    s = when_row_shows(pane, 5, "Press any key to continue.......");
+    EXPECT_EQ(row_text(s, 2), question + " y");
+    EXPECT_EQ(row_text(s, 3), "hello");
+    EXPECT_TRUE(pane.has("ran"));
+    pane.send({"-l x"});
+    EXPECT_EQ(pane.shows(play("PgDn \"x\" PgDn \"x\"", document), Colours::sixteen), "");
     pane.send({"Escape"});
     ASSERT_TRUE(pane.finished());
     EXPECT_EQ(pane.file("status"), "0\n");
     EXPECT_EQ(pane.file("after"), pane.file("before"));
 }
 
-// Without COMSPEC nothing runs: the cleared screen shows only the message.
+// --run-commands: the document is trusted, and its command runs unasked.
+TEST(ViewInTmux, RunsADocumentsCommandUnaskedWhenTrusted) {
+    if (!have_tmux()) GTEST_SKIP() << "tmux is not installed";
+    CommandDocument doc;
+    std::string document = shell_quoted(doc.path.string());
+    Pane pane(80, 25, "COMSPEC=/bin/sh", false, "--run-commands " + document);
+    ASSERT_EQ(pane.shows(play("", document), Colours::sixteen), "");
+    pane.send({"NPage"});
+    Screen s = when_row_shows(pane, 2, "Press any key to continue.......");
+    EXPECT_EQ(row_text(s, 0), "hello");
+    EXPECT_TRUE(pane.has("ran"));
+    pane.send({"-l x"});
+    EXPECT_EQ(pane.shows(play("PgDn \"x\"", document), Colours::sixteen), "");
+    pane.send({"Escape"});
+    ASSERT_TRUE(pane.finished());
+    EXPECT_EQ(pane.file("status"), "0\n");
+}
+
+// An image of its own on the 8086 engine that runs two commands parted by a
+// line feed: the question shows the line feed as ^J in reverse video, and
+// any key but y refuses the command, which the image hears as "access
+// denied" and gives as its return code.
+TEST(ViewInTmux, ShowsAnImagesCommandLineWithItsControlCharacters) {
+    if (!have_tmux()) GTEST_SKIP() << "tmux is not installed";
+    folivex::testing::ScratchFolder images{"view_image"};
+    auto bytes = folivex::test_program("runs_its_command");
+    std::ofstream(images / "RUNS.EXE", std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    Pane pane(80, 25, "COMSPEC=/bin/sh", false, "--engine 8086 " + shell_quoted((images / "RUNS.EXE").string()));
+    Screen s = when_row_shows(pane, 2, question);
+    ASSERT_EQ(row_text(s, 1), "touch A^Jtouch B");
+    for (int c = 0; c < 16; ++c) EXPECT_EQ(s[1][c].reverse, c == 7 || c == 8) << c;
+    pane.send({"Enter"});
+    ASSERT_TRUE(pane.finished());
+    EXPECT_EQ(pane.file("status"), "5\n");
+    EXPECT_FALSE(pane.has("A"));
+    EXPECT_FALSE(pane.has("B"));
+    EXPECT_EQ(pane.file("after"), pane.file("before"));
+}
+
+// SIGTERM while the question waits ends the reading: nothing runs, the
+// screen is drawn whole once more (the cleared screen, without the
+// question) and the terminal is left as it was found.
+TEST(ViewInTmux, EndsOnSigtermAtTheQuestion) {
+    if (!have_tmux()) GTEST_SKIP() << "tmux is not installed";
+    CommandDocument doc;
+    std::string document = shell_quoted(doc.path.string());
+    Pane pane(80, 25, "COMSPEC=/bin/sh", true, document);
+    ASSERT_EQ(pane.shows(play("", document), Colours::sixteen), "");
+    pane.send({"NPage"});
+    when_row_shows(pane, 2, question);
+    ASSERT_EQ(::kill(std::stoi(pane.file("pid")), SIGTERM), 0);
+    ASSERT_TRUE(pane.finished());
+    EXPECT_EQ(pane.file("status"), std::to_string(128 + SIGTERM) + "\n");
+    EXPECT_EQ(pane.file("after"), pane.file("before"));
+    EXPECT_FALSE(pane.has("ran"));
+    EXPECT_TRUE(eventually([&] {
+        Screen s = pane.capture();
+        return row_text(s, 0).empty() && row_text(s, 1).empty() && row_text(s, 2).empty();
+    }));
+}
+
+// Without COMSPEC nothing runs and nothing is asked: the cleared screen
+// shows only the message.
 TEST(ViewInTmux, RunsNothingWithoutComspec) {
     if (!have_tmux()) GTEST_SKIP() << "tmux is not installed";
     CommandDocument doc;
@@ -594,16 +681,13 @@ TEST(ViewInTmux, RunsNothingWithoutComspec) {
     Pane pane(80, 25, "-u COMSPEC", false, document);
     ASSERT_EQ(pane.shows(play("", document), Colours::sixteen), "");
     pane.send({"NPage"});
-    Screen s;
-    EXPECT_TRUE(eventually([&] {
-        s = pane.capture();
-        return row_text(s, 1) == "Press any key to continue.......";
-    }));
+    Screen s = when_row_shows(pane, 1, "Press any key to continue.......");
     EXPECT_EQ(row_text(s, 0), "");
     pane.send({"Escape"});
     EXPECT_EQ(pane.shows(play("PgDn Esc", document), Colours::sixteen), "");
     pane.send({"Escape"});
     ASSERT_TRUE(pane.finished());
+    EXPECT_FALSE(pane.has("ran"));
     EXPECT_EQ(pane.file("after"), pane.file("before"));
 }
 

@@ -59,7 +59,7 @@ public:
 private:
     // Runs are listed by the DOS programs service; nothing is started.
     struct RecordedRuns : ProgramRunner {
-        bool run(const std::string&, std::span<const std::uint8_t>) override { return true; }
+        ProgramStart run(const std::string&, std::span<const std::uint8_t>) override { return ProgramStart::ran; }
     };
 
     VirtualClock clock_;

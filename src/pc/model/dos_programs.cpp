@@ -225,8 +225,12 @@ DosResult<Done> DosPrograms::execute(const std::string& path, std::span<const st
         if (untrusted_ && (comspec_.empty() || path != comspec_))
             return DosResult<Done>::failure(path_not_found);
         runs_.push_back({path, tail_text(command_tail)});
-        if (!runner_.run(path, command_tail)) return DosResult<Done>::failure(file_not_found);
-        return Done{};
+        switch (runner_.run(path, command_tail)) {
+        case ProgramStart::ran: return Done{};
+        case ProgramStart::not_started: return DosResult<Done>::failure(file_not_found);
+        case ProgramStart::refused: return DosResult<Done>::failure(access_denied);
+        }
+        return DosResult<Done>::failure(file_not_found);
     }();
     if (trace_.call())
         trace_.record("execute " + ServiceTrace::quoted(path) + ' ' +

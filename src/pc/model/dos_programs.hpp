@@ -11,11 +11,14 @@
 // and the program's path.
 //
 // A program run by load and execute is the back end's business (recorded in
-// a headless run, run on the host by the terminal); every run started is
-// listed. Under untrusted code only the command interpreter that the model
-// itself put into COMSPEC is started: the path is compared with the model's
-// own copy, never with the environment in memory, which the program may
-// have changed. Any other path fails with "path not found".
+// a headless run, run on the host by the terminal once the reader agrees,
+// refused by the web page); every run asked for is listed. A program that
+// could not be started fails with "file not found", one the back end
+// refused with "access denied". Under untrusted code only the command
+// interpreter that the model itself put into COMSPEC is started: the path
+// is compared with the model's own copy, never with the environment in
+// memory, which the program may have changed. Any other path fails with
+// "path not found".
 #pragma once
 
 #include <cstdint>
@@ -31,12 +34,15 @@
 
 namespace folivex {
 
+// What became of a program that a back end was asked to run.
+enum class ProgramStart { ran, not_started, refused };
+
 class ProgramRunner {
 public:
     virtual ~ProgramRunner() = default;
     // Runs a program with a DOS command tail (count byte, characters, CR) to
-    // its end; false when it could not be started.
-    virtual bool run(const std::string& path, std::span<const std::uint8_t> command_tail) = 0;
+    // its end, or does not.
+    virtual ProgramStart run(const std::string& path, std::span<const std::uint8_t> command_tail) = 0;
 };
 
 class DosPrograms {

@@ -9,6 +9,7 @@
 #include <cstdlib>
 
 #include "pc/host/host_programs.hpp"
+#include "pc/terminal/command_question.hpp"
 #include "document/code_page_437.hpp"
 #include "pc/terminal/terminal_session.hpp"
 #include "posix/write_all.hpp"
@@ -38,6 +39,7 @@ TerminalPc::TerminalPc(TerminalConnection connection, std::uint8_t mode,
       time_(time),
       clock_(time.since_local_midnight()),
       start_(time.monotonic()),
+      caps_(caps),
       printers_(host_search_path()),
       normal_rendition_(caps.sgr0),
       machine_(mode, {*this, *this, printers_, *this}) {
@@ -49,14 +51,26 @@ TerminalPc::TerminalPc(TerminalConnection connection, std::uint8_t mode,
 
 // DOS services.
 
-bool TerminalPc::run(const std::string& path, std::span<const std::uint8_t> command_tail) {
+ProgramStart TerminalPc::run(const std::string& path, std::span<const std::uint8_t> command_tail) {
     // The terminal shows the cleared screen, the cursor at its top left,
     // before it is handed over.
     flush();
     if (screen_) send(screen_->leave());
-    if (session_) session_->hand_back();
     auto program = find_program(path, host_search_path());
-    bool started = program && run_program(*program, interpreter_arguments(*program, command_line_of(command_tail)));
+    std::vector<std::string> arguments;
+    if (program) arguments = interpreter_arguments(*program, command_line_of(command_tail));
+    ProgramStart start = ProgramStart::not_started;
+    if (program && !commands_trusted_ && !reader_agrees(arguments)) {
+        start = ProgramStart::refused;
+    } else {
+        if (session_) session_->hand_back();
+        if (program && run_program(*program, arguments)) start = ProgramStart::ran;
+    }
+    take_terminal_again();
+    return start;
+}
+
+void TerminalPc::take_terminal_again() {
     if (session_) session_->take_again();
     // What the terminal shows now is the program's; what is printed next
     // goes where its output ended.
@@ -67,7 +81,52 @@ bool TerminalPc::run(const std::string& path, std::span<const std::uint8_t> comm
         program_output_shown_ = true;
         send(normal_rendition_);
     }
-    return started;
+}
+
+bool TerminalPc::reader_agrees(const std::vector<std::string>& arguments) {
+    // A terminal that cannot ask refuses.
+    if (!session_ || !screen_) return false;
+    // What was typed before the question is the viewer's, not the answer.
+    auto typed = [&] {
+        pollfd fd{connection_.input, POLLIN, 0};
+        return !hung_up_ && ::poll(&fd, 1, 0) > 0;
+    };
+    while (typed()) take_input(0);
+
+    // On a row of its own, below what the program has written.
+    std::string question = (machine_.model.cursor().column == 0 ? "\r" : "\r\n") + command_question(arguments, caps_);
+    session_->hand_back_screen();
+    send(question);
+    std::optional<bool> answer;
+    while (!answer && !hung_up_ && !output_lost_) {
+        pollfd fds[2] = {{connection_.input, POLLIN, 0}, {connection_.signals, POLLIN, 0}};
+        if (::poll(fds, 2, -1) < 0 && errno != EINTR) break;
+        if (fds[1].revents & POLLIN) {
+            Signals signals = take_signals();
+            if (signals.stop) {
+                stopped_ = true;
+                take_terminal_again();
+                throw MachineStopped{};
+            }
+            // Stopped and continued: the question is asked again.
+            if (signals.suspend) {
+                session_->suspend();
+                session_->hand_back_screen();
+                send("\r\n" + question);
+            }
+        }
+        if (fds[0].revents & (POLLIN | POLLHUP | POLLERR)) {
+            // The first byte is the answer; the rest of the key (or of what
+            // was pasted) goes with it.
+            std::uint8_t bytes[256];
+            ssize_t n = ::read(connection_.input, bytes, sizeof bytes);
+            if (n > 0) answer = bytes[0] == 'y' || bytes[0] == 'Y';
+            else if (n == 0 || (errno != EINTR && errno != EAGAIN)) hung_up_ = true;
+        }
+    }
+    bool yes = answer.value_or(false);
+    send(yes ? "y\r\n" : "\r\n");
+    return yes;
 }
 
 void TerminalPc::end_program_output() {
@@ -158,18 +217,13 @@ void TerminalPc::take_input(int timeout_ms) {
 
     bool resized = false;
     if (fds[1].revents & POLLIN) {
-        char bytes[64];
-        ssize_t n = ::read(connection_.signals, bytes, sizeof bytes);
-        bool suspended = false;
-        for (ssize_t i = 0; i < n; ++i) {
-            if (bytes[i] == stop_signal_byte) stopped_ = true;
-            if (bytes[i] == resize_signal_byte || bytes[i] == continue_signal_byte) resized = true;
-            if (bytes[i] == suspend_signal_byte) suspended = true;
-        }
+        Signals signals = take_signals();
+        if (signals.stop) stopped_ = true;
+        resized = signals.resize;
         // Job control: the terminal goes back as the shell had it, the
         // process stops, and once continued the whole screen is drawn again
         // (at whatever size the terminal has by then).
-        if (suspended && !stopped_) {
+        if (signals.suspend && !stopped_) {
             flush();
             if (screen_) send(screen_->leave());
             if (session_) session_->suspend();
@@ -197,6 +251,18 @@ void TerminalPc::take_input(int timeout_ms) {
     // has hung up, once the keys it sent before are read.
     bool keys_left = !machine_.keyboard.empty() || !typed_ahead_.empty() || decoder_.deadline();
     if (stopped_ || output_lost_ || (hung_up_ && !keys_left)) throw MachineStopped{};
+}
+
+TerminalPc::Signals TerminalPc::take_signals() {
+    Signals signals;
+    char bytes[64];
+    ssize_t n = ::read(connection_.signals, bytes, sizeof bytes);
+    for (ssize_t i = 0; i < n; ++i) {
+        if (bytes[i] == stop_signal_byte) signals.stop = true;
+        if (bytes[i] == resize_signal_byte || bytes[i] == continue_signal_byte) signals.resize = true;
+        if (bytes[i] == suspend_signal_byte) signals.suspend = true;
+    }
+    return signals;
 }
 
 void TerminalPc::wait(std::optional<Microseconds> until) {

@@ -21,10 +21,14 @@
 //
 // DOS's services are the host's: files in the working directory, the
 // printers through the print spooler, an environment block that holds only
-// the reader's COMSPEC, and programs run by the interpreter it names. While
-// a program runs the terminal is handed back; its output stays on the
-// screen, with what is printed after it, until the next key is read, and
-// the screen is drawn again whole after that.
+// the reader's COMSPEC, and programs run by the interpreter it names. The
+// reader sees each command line first, on the normal screen, and only y
+// (or Y) runs it; any other key, or a terminal that cannot ask, refuses it,
+// unless the reader trusts the document's commands. Keys typed before the
+// question stay the viewer's. While a program runs the terminal is handed
+// back; its output (or the question) stays on the screen, with what is
+// printed after it, until the next key is read, and the screen is drawn
+// again whole after that.
 #pragma once
 
 #include <array>
@@ -95,6 +99,9 @@ public:
     // The session that holds the terminal, handed back while a program runs.
     void set_session(TerminalSession* session) { session_ = session; }
 
+    // Whether the document's commands run without a question.
+    void set_commands_trusted(bool trusted) { commands_trusted_ = trusted; }
+
 private:
     using Microseconds = BiosClock::Microseconds;
 
@@ -110,7 +117,7 @@ private:
     void after_read(KeyboardService&) override;
     void before_poll(KeyboardService&, bool repeated) override;
     std::uint32_t read_ticks(bool repeated) override;
-    bool run(const std::string& path, std::span<const std::uint8_t> command_tail) override;
+    ProgramStart run(const std::string& path, std::span<const std::uint8_t> command_tail) override;
     void window_scrolled(const WindowScroll&) override;
     void printed(std::span<const std::uint8_t> text) override;
 
@@ -120,6 +127,16 @@ private:
     // Takes what the terminal and the signal pipe have sent, waiting up to
     // `timeout_ms` (-1: without end) for something to come.
     void take_input(int timeout_ms);
+    // What the signal pipe holds.
+    struct Signals {
+        bool stop = false;
+        bool resize = false;
+        bool suspend = false;
+    };
+    Signals take_signals();
+    // Whether the reader answers y to running the interpreter with these
+    // arguments.
+    bool reader_agrees(const std::vector<std::string>& arguments);
     // Sends the changes, then sleeps until `until` (nothing: without end),
     // an escape-sequence deadline or the next blink, or until input comes.
     void wait(std::optional<Microseconds> until);
@@ -128,6 +145,9 @@ private:
     void keys_arrived(const std::vector<KeyEvent>&);
     // Moves typed-ahead keys into the BIOS buffer while it has room.
     void top_up();
+    // Takes the terminal back from a program, or from a question: what it
+    // shows is not known, and is left as it is until the next key is read.
+    void take_terminal_again();
     // The program's output is on the terminal: nothing is drawn until the
     // next key is read, and then everything.
     void end_program_output();
@@ -140,6 +160,8 @@ private:
     TerminalKeyDecoder decoder_;
 
     TerminalSession* session_ = nullptr;
+    TerminalCapabilities caps_;
+    bool commands_trusted_ = false;
     HostPrinters printers_;
     bool program_output_shown_ = false;
     std::string normal_rendition_;

@@ -83,15 +83,22 @@ void TerminalSession::restore() {
 }
 
 void TerminalSession::hand_back() {
-    if (handed_back_) return;
-    handed_back_ = true;
-    if (output_ >= 0) write_all(output_, leave_modes_);
+    if (held_ == Held::nothing) return;
+    if (held_ == Held::everything && output_ >= 0) write_all(output_, leave_modes_);
+    held_ = Held::nothing;
     if (have_modes_) ::tcsetattr(input_, TCSADRAIN, &saved_modes_);
 }
 
+void TerminalSession::hand_back_screen() {
+    if (held_ != Held::everything) return;
+    held_ = Held::keys;
+    if (output_ >= 0) write_all(output_, leave_modes_);
+    if (have_modes_) ::tcsetattr(input_, TCSADRAIN, &asking_modes_);
+}
+
 void TerminalSession::take_again() {
-    if (!handed_back_) return;
-    handed_back_ = false;
+    if (held_ == Held::everything) return;
+    held_ = Held::everything;
     if (have_modes_) ::tcsetattr(input_, TCSADRAIN, &raw_modes_);
     if (output_ >= 0) write_all(output_, enter_modes_);
 }
@@ -172,9 +179,16 @@ void TerminalSession::enter_raw_mode(int input) {
     raw.c_cc[VTIME] = 0;
     if (::tcsetattr(input, TCSADRAIN, &raw) != 0) return;
     push([input, saved] { ::tcsetattr(input, TCSADRAIN, &saved); });
+    // For a question: the output as it was found, the keys as in raw mode.
+    termios asking = saved;
+    asking.c_iflag &= ~(INLCR | IGNCR | ICRNL | IXON);
+    asking.c_lflag &= ~(ECHO | ECHONL | ICANON | ISIG | IEXTEN);
+    asking.c_cc[VMIN] = 0;
+    asking.c_cc[VTIME] = 0;
     input_ = input;
     saved_modes_ = saved;
     raw_modes_ = raw;
+    asking_modes_ = asking;
     have_modes_ = true;
     push([this] { have_modes_ = false; });
 }

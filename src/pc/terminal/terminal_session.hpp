@@ -9,7 +9,8 @@
 // interrupt characters, no output processing); and its keypad is set to
 // transmit, with automatic margins off where the last column would
 // otherwise scroll the screen. While a program of the host runs, the
-// terminal can be handed back in its normal modes and taken again after.
+// terminal can be handed back in its normal modes and taken again after;
+// for a question, the screen alone.
 #pragma once
 
 #include <termios.h>
@@ -48,6 +49,11 @@ public:
     // wants them again. The signals stay caught.
     void hand_back();
     void take_again();
+    // Hands back the screen alone, for a question on the normal screen:
+    // output, keypad and margins as they were found, while keys still come
+    // one at a time, unechoed, and Ctrl+C, Ctrl+\ and Ctrl+Z are keys.
+    // take_again ends it, as does hand_back, which hands back the keys too.
+    void hand_back_screen();
 
     // Stops the process as SIGTSTP would have, with the terminal handed
     // back; returns when it is continued, the terminal taken again.
@@ -73,9 +79,11 @@ private:
     bool have_modes_ = false;
     termios saved_modes_{};
     termios raw_modes_{};
+    termios asking_modes_{};
     std::string enter_modes_;
     std::string leave_modes_;
-    bool handed_back_ = false;
+    enum class Held { everything, keys, nothing };
+    Held held_ = Held::everything;
 };
 
 }  // namespace folivex

@@ -58,7 +58,8 @@ private:
     bool reachable(int) const override { return true; }
     bool print(int printer, std::span<const std::uint8_t> bytes) override;
     bool download(const std::string& name, std::span<const std::uint8_t> bytes) override;
-    bool run(const std::string&, std::span<const std::uint8_t>) override { return false; }
+    // The page runs no program.
+    ProgramStart run(const std::string&, std::span<const std::uint8_t>) override { return ProgramStart::refused; }
 
     Microseconds now() const;
     // Takes the keys typed on the page into the BIOS buffer while it has room.

@@ -240,15 +240,43 @@ TEST(HostPrograms, TheInterpreterGetsItsSwitchAndTheCommandLine) {
     for (const auto& c : cases) {
         fs::remove(bin.path / "ran");
         TerminalPc pc({-1, -1, -1}, refused_video_mode);
+        pc.set_commands_trusted(true);
         pc.execute(c.program.string(), tail_of(c.line));
         EXPECT_EQ(bin.read("ran"), c.recorded);
         ASSERT_EQ(pc.runs().size(), 1u);
     }
 
-    // A program that cannot be started: nothing happens, and execute returns.
-    TerminalPc pc({-1, -1, -1}, refused_video_mode);
-    pc.execute((bin.path / "missing").string(), tail_of("x"));
-    EXPECT_EQ(pc.runs().size(), 1u);
+}
+
+// A command runs only when the reader trusts the document's commands or
+// answers y; a terminal that cannot ask (here none at all) refuses the rest
+// with "access denied", whether the program is there or not; a trusted one
+// that is not there is "file not found".
+TEST(HostPrograms, ACommandRunsOnlyWhenTrustedWhereNoTerminalCanAsk) {
+    TempFolder bin;
+    fs::path present = bin.script("command.com", "touch \"$(dirname \"$0\")/ran\"\n");
+    fs::path missing = bin.path / "missing";
+    struct Case {
+        const fs::path& program;
+        bool trusted;
+        std::uint16_t error;  // 0: it ran
+    };
+    const Case cases[] = {
+        {present, true, 0},
+        {present, false, dos_error::access_denied},
+        {missing, true, dos_error::file_not_found},
+        {missing, false, dos_error::access_denied},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.program.string() + (c.trusted ? " trusted" : " not trusted"));
+        fs::remove(bin.path / "ran");
+        TerminalPc pc({-1, -1, -1}, refused_video_mode);
+        pc.set_commands_trusted(c.trusted);
+        auto result = pc.machine().programs.execute(c.program.string(), tail_of("x"));
+        EXPECT_EQ(result.error, c.error);
+        EXPECT_EQ(bin.has("ran"), c.error == 0);
+        EXPECT_EQ(pc.runs().size(), 1u);
+    }
 }
 
 // While a program runs its output goes to the terminal; the viewer's message
@@ -265,6 +293,7 @@ TEST(HostPrograms, TheProgramsOutputStaysUntilTheNextKey) {
     auto sent = [&] { return folder.read("screen"); };
     {
         TerminalPc pc({keys[0], out, -1}, 3, caps, {25, 80});
+        pc.set_commands_trusted(true);
         pc.scroll_window_down(0, 0x1F, Window{0, 0, 24, 79});
         pc.set_cursor(0, 0);
         pc.execute(program.string(), tail_of("x"));

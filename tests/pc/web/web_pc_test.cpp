@@ -211,6 +211,9 @@ TEST(WebPc, ACommandLineRunsNothingButThePauseFollows) {
     EXPECT_EQ(answered.row(2), "next");
     EXPECT_EQ(waiting.pc.machine().programs.runs().size() + answered.pc.machine().programs.runs().size(), 0u);
     EXPECT_TRUE(answered.pc.machine().programs.environment_block()[0] == 0);  // no COMSPEC, no entry at all
+    // A program asked for all the same, by any path, is refused.
+    const std::uint8_t tail[] = {6, '/', 'C', ' ', 'D', 'I', 'R', '\r'};
+    EXPECT_EQ(answered.pc.machine().programs.execute("C:\\COMMAND.COM", tail).error, dos_error::access_denied);
 }
 
 }  // namespace

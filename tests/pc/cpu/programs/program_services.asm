@@ -4,6 +4,7 @@
 ; tail through a parameter block, another program refused, and the end
 ; with a return code. Its twin is in service_fixture_test.cpp.
 %include "mz.inc"
+%include "run_comspec.inc"
     mov ah, 09h
     mov dx, text
     int 21h
@@ -14,31 +15,7 @@
     mov bx, 0FFFFh
     int 21h
 
-    ; COMSPEC= in the environment, whose segment is at 2Ch in the prefix.
-    push ds
-    mov es, [2Ch]
-    xor di, di
-.next_entry:
-    mov si, comspec
-    mov cx, 8
-    repe cmpsb
-    je .found
-.skip:
-    cmp byte [es:di - 1], 0
-    je .next_entry
-    inc di
-    jmp .skip
-.found:
-    push es
-    pop ds
-    mov dx, di                  ; DS:DX the interpreter's path
-    pop es                      ; ES the program's segment again
-    mov [es:parameters + 4], es
-    mov [es:parameters + 8], es
-    mov [es:parameters + 12], es
-    mov bx, parameters
-    mov ax, 4B00h
-    int 21h
+    run_comspec comspec, parameters
     push es
     pop ds
     mov dx, other               ; a program of its own choosing
