@@ -9,8 +9,10 @@
 #include <optional>
 #include <stdexcept>
 #include <string>
+#include <utility>
 
 #include "picture/cell_look.hpp"
+#include "picture/vga_font.hpp"
 
 namespace folivex::picture {
 
@@ -26,40 +28,6 @@ std::int64_t blink_boundary(std::int64_t phase) {
     return std::llround(static_cast<double>(phase) * blink_phase_seconds * 100.0);
 }
 
-// A part of the animation that shows one image: a screen in one phase of
-// the blink.
-struct Piece {
-    std::size_t frame;
-    bool blink_on;
-    std::int64_t start;  // centiseconds from the start
-    std::int64_t end;
-};
-
-std::vector<Piece> pieces_of(const Animation& animation, const PictureOptions& options) {
-    std::vector<Piece> pieces;
-    std::uint64_t ticks = 0;
-    for (std::size_t i = 0; i < animation.size(); ++i) {
-        std::int64_t start = centiseconds(ticks);
-        ticks += animation[i].ticks;
-        std::int64_t end = centiseconds(ticks);
-        if (i + 1 == animation.size() && animation[i].ticks == 0) end = start + final_hold_centiseconds;
-        if (!shows_blinking(animation[i].screen, options) || end == start) {
-            pieces.push_back({i, true, start, end});
-            continue;
-        }
-        // The blink runs on its own clock from the start of the run.
-        auto phase = static_cast<std::int64_t>(static_cast<double>(start) / (blink_phase_seconds * 100.0));
-        while (phase > 0 && blink_boundary(phase) > start) --phase;
-        while (blink_boundary(phase + 1) <= start) ++phase;
-        for (std::int64_t from = start; from < end; ++phase) {
-            std::int64_t to = std::min(end, blink_boundary(phase + 1));
-            pieces.push_back({i, phase % 2 == 0, from, to});
-            from = to;
-        }
-    }
-    return pieces;
-}
-
 // One GIF frame: a rectangle of the picture with its pixels.
 struct GifFrame {
     int left = 0, top = 0, width = 0, height = 0;
@@ -68,18 +36,17 @@ struct GifFrame {
     std::int64_t delay = 0;  // centiseconds
 };
 
-int append_bytes(GifFileType* gif, const GifByteType* data, int length) {
-    auto* out = static_cast<std::vector<std::uint8_t>*>(gif->UserData);
-    out->insert(out->end(), data, data + length);
+int hand_on(GifFileType* gif, const GifByteType* data, int length) {
+    (*static_cast<const GifWriter::Sink*>(gif->UserData))({data, static_cast<std::size_t>(length)});
     return length;
 }
 
 // A GIF file being written, with the 16 VGA colours as its colour table.
 class GifStream {
 public:
-    GifStream(int width, int height, bool loop) {
+    GifStream(int width, int height, bool loop, GifWriter::Sink sink) : sink_(std::move(sink)) {
         int error = 0;
-        gif_ = EGifOpen(&out_, append_bytes, &error);
+        gif_ = EGifOpen(&sink_, hand_on, &error);
         if (!gif_) fail(error);
         try {
             start(width, height, loop);
@@ -105,12 +72,11 @@ public:
         }
     }
 
-    std::vector<std::uint8_t> finish() {
+    void finish() {
         int error = 0;
         GifFileType* gif = gif_;
         gif_ = nullptr;
         if (EGifCloseFile(gif, &error) != GIF_OK) fail(error);
-        return std::move(out_);
     }
 
 private:
@@ -148,7 +114,7 @@ private:
         throw std::runtime_error(std::string("giflib: ") + (why ? why : "failed"));
     }
 
-    std::vector<std::uint8_t> out_;
+    GifWriter::Sink sink_;
     GifFileType* gif_ = nullptr;
 };
 
@@ -203,41 +169,102 @@ GifFrame whole(const IndexedImage& image) {
 
 }  // namespace
 
-std::vector<std::uint8_t> gif_bytes(const Animation& animation, const PictureOptions& options) {
-    if (animation.empty()) throw std::runtime_error("an animation needs a screen");
-    std::vector<Piece> pieces = pieces_of(animation, options);
+// The screens as they come: each is kept until the next one shows whether
+// it was the last, and the frame on its way out until the next picture
+// shows how long it stays.
+struct GifWriter::State {
+    State(const PictureOptions& o, Sink sink)
+        : options(o),
+          stream(cell_width(o) * screen_columns * o.scale, glyph_height * screen_rows * o.scale, true,
+                 std::move(sink)) {}
 
-    // Each screen is drawn once for each phase it shows.
-    std::size_t drawn_frame = animation.size();
-    IndexedImage drawn[2];
-    auto image_of = [&](const Piece& p) -> const IndexedImage& {
-        if (p.frame != drawn_frame) {
-            drawn_frame = p.frame;
-            drawn[0] = drawn[1] = IndexedImage{};
+    // One screen, in each phase of the blink it goes through.
+    void screen(const AnimationFrame& frame, bool last) {
+        std::int64_t start = centiseconds(ticks);
+        ticks += frame.ticks;
+        std::int64_t end = centiseconds(ticks);
+        if (last && frame.ticks == 0) end = start + final_hold_centiseconds;
+        drawn[0] = drawn[1] = IndexedImage{};
+        if (!shows_blinking(frame.screen, options) || end == start) {
+            picture(frame.screen, true, end - start, last);
+            return;
         }
-        IndexedImage& image = drawn[p.blink_on ? 1 : 0];
-        if (image.pixels.empty()) image = render_screen(animation[p.frame].screen, options, p.blink_on);
-        return image;
-    };
-
-    IndexedImage shown = image_of(pieces[0]);
-    GifStream encoder(shown.width, shown.height, true);
-    GifFrame pending = whole(shown);
-    pending.delay = pieces[0].end - pieces[0].start;
-    for (std::size_t i = 1; i < pieces.size(); ++i) {
-        const IndexedImage& next = image_of(pieces[i]);
-        std::optional<GifFrame> frame = changes(shown, next);
-        if (!frame) {
-            pending.delay += pieces[i].end - pieces[i].start;
-            continue;
+        // The blink runs on its own clock from the start of the run.
+        auto phase = static_cast<std::int64_t>(static_cast<double>(start) / (blink_phase_seconds * 100.0));
+        while (phase > 0 && blink_boundary(phase) > start) --phase;
+        while (blink_boundary(phase + 1) <= start) ++phase;
+        for (std::int64_t from = start; from < end; ++phase) {
+            std::int64_t to = std::min(end, blink_boundary(phase + 1));
+            picture(frame.screen, phase % 2 == 0, to - from, last && to == end);
+            from = to;
         }
-        encoder.put(pending);
-        pending = std::move(*frame);
-        pending.delay = pieces[i].end - pieces[i].start;
-        shown = next;
     }
-    encoder.put(pending);
-    return encoder.finish();
+
+    // A picture shown for `time` centiseconds.
+    void picture(const TextScreen& screen, bool blink_on, std::int64_t time, bool last) {
+        IndexedImage& image = drawn[blink_on ? 1 : 0];
+        if (image.pixels.empty()) image = render_screen(screen, options, blink_on);
+        if (!pending) {
+            if (time < shortest_delay_centiseconds && !last) {
+                carried += time;
+                return;
+            }
+            pending = whole(image);
+            pending->delay = time + std::exchange(carried, 0);
+            shown = image;
+            return;
+        }
+        std::optional<GifFrame> frame = changes(shown, image);
+        if (!frame) {
+            pending->delay += time;
+            return;
+        }
+        if (time < shortest_delay_centiseconds && !last) {
+            carried += time;
+            return;
+        }
+        stream.put(*pending);
+        pending = std::move(*frame);
+        pending->delay = time + std::exchange(carried, 0);
+        shown = image;
+    }
+
+    PictureOptions options;
+    GifStream stream;
+    std::optional<AnimationFrame> latest;  // not yet drawn: it may be the last
+    std::uint64_t ticks = 0;               // the time of the screens drawn
+    IndexedImage drawn[2];                 // the screen being drawn, off and on
+    IndexedImage shown;                    // the picture the GIF shows so far
+    std::optional<GifFrame> pending;       // its frame, its delay still growing
+    std::int64_t carried = 0;              // the time of pictures too short to show
+};
+
+GifWriter::GifWriter(const PictureOptions& options, Sink sink)
+    : state_(std::make_unique<State>(options, std::move(sink))) {}
+
+GifWriter::~GifWriter() = default;
+
+void GifWriter::add(const AnimationFrame& frame) {
+    if (state_->latest) state_->screen(*state_->latest, false);
+    state_->latest = frame;
+}
+
+void GifWriter::finish() {
+    State& s = *state_;
+    if (!s.latest) throw std::runtime_error("an animation needs a screen");
+    s.screen(*s.latest, true);
+    s.latest.reset();
+    s.pending->delay = std::max<std::int64_t>(s.pending->delay + s.carried, shortest_delay_centiseconds);
+    s.stream.put(*s.pending);
+    s.stream.finish();
+}
+
+std::vector<std::uint8_t> gif_bytes(const Animation& animation, const PictureOptions& options) {
+    std::vector<std::uint8_t> bytes;
+    GifWriter writer(options, [&bytes](std::span<const std::uint8_t> b) { bytes.insert(bytes.end(), b.begin(), b.end()); });
+    for (const AnimationFrame& frame : animation) writer.add(frame);
+    writer.finish();
+    return bytes;
 }
 
 }  // namespace folivex::picture
