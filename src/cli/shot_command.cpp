@@ -112,7 +112,9 @@ int shot(ShotOptions& o, const CLI::App& app) {
                                       out_path);
         return error ? fail(*error) : 0;
     }
-    RecordedRun recorded = run_recorded(*package.value, std::move(*script.value), run_options.mode);
+    // Only the last screen is drawn: the frames are let go as they come.
+    RecordedRun recorded =
+        run_recorded(*package.value, std::move(*script.value), run_options.mode, [](const picture::AnimationFrame&) {});
 
     std::vector<std::uint8_t> bytes;
     switch (format) {

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstring>
 #include <memory>
 #include <optional>
 #include <stdexcept>
@@ -118,47 +119,64 @@ private:
     GifFileType* gif_ = nullptr;
 };
 
-// How often a pixel differs from the one before it, row after row: what the
-// compressed size of a frame follows most closely (runs of one colour and
-// repeated patterns are what LZW packs well).
-std::size_t colour_changes(const GifFrame& f) {
-    std::size_t n = 0;
-    for (std::size_t i = 1; i < f.pixels.size(); ++i) n += f.pixels[i] != f.pixels[i - 1];
-    return n;
-}
-
 // The frame that turns `shown` into `next`, or nothing when they are equal:
 // the rectangle that changed, as it is or with its unchanged pixels
-// transparent, whichever has fewer colour changes. (A scroll is smaller as
-// it is, its rows being glyphs over one background; a few changes far apart
-// are smaller with the rest transparent.)
+// transparent, whichever has fewer colour changes from pixel to pixel, row
+// after row (what the compressed size follows most closely: runs of one
+// colour and repeated patterns are what LZW packs well). A scroll is smaller
+// as it is, its rows being glyphs over one background; a few changes far
+// apart are smaller with the rest transparent.
 std::optional<GifFrame> changes(const IndexedImage& shown, const IndexedImage& next) {
-    int left = next.width, right = -1, top = next.height, bottom = -1;
-    std::array<bool, 16> used{};
-    for (int y = 0; y < next.height; ++y)
-        for (int x = 0; x < next.width; ++x)
-            if (shown.at(x, y) != next.at(x, y)) {
-                left = std::min(left, x);
-                right = std::max(right, x);
-                top = std::min(top, y);
-                bottom = std::max(bottom, y);
-                used[next.at(x, y)] = true;
-            }
-    if (right < 0) return std::nullopt;
+    const int width = next.width;
+    auto row_of = [width](const IndexedImage& image, int y) {
+        return image.pixels.data() + static_cast<std::size_t>(y) * width;
+    };
+    int top = 0, bottom = next.height - 1;
+    while (top <= bottom && std::memcmp(row_of(shown, top), row_of(next, top), width) == 0) ++top;
+    if (top > bottom) return std::nullopt;
+    while (std::memcmp(row_of(shown, bottom), row_of(next, bottom), width) == 0) --bottom;
+    int left = width, right = -1;
+    for (int y = top; y <= bottom; ++y) {
+        const std::uint8_t *a = row_of(shown, y), *b = row_of(next, y);
+        int x = 0;
+        while (x < left && a[x] == b[x]) ++x;
+        left = std::min(left, x);
+        x = width - 1;
+        while (x > right && a[x] == b[x]) --x;
+        right = std::max(right, x);
+    }
+
     GifFrame as_is{left, top, right - left + 1, bottom - top + 1, {}, NO_TRANSPARENT_COLOR, 0};
-    as_is.pixels.reserve(static_cast<std::size_t>(as_is.width) * as_is.height);
-    for (int y = top; y <= bottom; ++y)
-        for (int x = left; x <= right; ++x) as_is.pixels.push_back(next.at(x, y));
+    const auto size = static_cast<std::size_t>(as_is.width) * as_is.height;
+    as_is.pixels.resize(size);
+    std::array<bool, 16> used{};
+    std::size_t as_is_changes = 0;
+    GifPixelType* out = as_is.pixels.data();
+    for (int y = top; y <= bottom; ++y) {
+        const std::uint8_t *a = row_of(shown, y) + left, *b = row_of(next, y) + left;
+        for (int x = 0; x < as_is.width; ++x) {
+            out[x] = b[x];
+            if (a[x] != b[x]) used[b[x] & 15] = true;
+        }
+        out += as_is.width;
+    }
+    for (std::size_t i = 1; i < size; ++i) as_is_changes += as_is.pixels[i] != as_is.pixels[i - 1];
     auto unused = std::find(used.begin(), used.end(), false);
     if (unused == used.end()) return as_is;
+
     GifFrame see_through = as_is;
     see_through.transparent = static_cast<int>(unused - used.begin());
-    std::size_t i = 0;
-    for (int y = top; y <= bottom; ++y)
-        for (int x = left; x <= right; ++x, ++i)
-            if (shown.at(x, y) == next.at(x, y))
-                see_through.pixels[i] = static_cast<GifPixelType>(see_through.transparent);
-    return colour_changes(see_through) < colour_changes(as_is) ? see_through : as_is;
+    const auto clear = static_cast<GifPixelType>(see_through.transparent);
+    out = see_through.pixels.data();
+    for (int y = top; y <= bottom; ++y, out += as_is.width) {
+        const std::uint8_t *a = row_of(shown, y) + left, *b = row_of(next, y) + left;
+        for (int x = 0; x < as_is.width; ++x)
+            if (a[x] == b[x]) out[x] = clear;
+    }
+    std::size_t see_through_changes = 0;
+    for (std::size_t i = 1; i < size; ++i)
+        see_through_changes += see_through.pixels[i] != see_through.pixels[i - 1];
+    return see_through_changes < as_is_changes ? see_through : as_is;
 }
 
 GifFrame whole(const IndexedImage& image) {
