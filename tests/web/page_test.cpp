@@ -229,8 +229,8 @@ TEST_F(WebPage, EscEndsTheViewerAndGivesTheKeysBackToTheBrowser) {
     page_->type("PgDn Esc");
     ASSERT_TRUE(page_->wait_until("folivexPage.ended", 5s));
     expect_as_played("PgDn Esc", "PgDn Esc");
-    EXPECT_EQ(page_->evaluate("document.getElementById('keys').textContent"),
-              "The document has ended. Reload the page to read it again.");
+    EXPECT_EQ(page_->evaluate("document.getElementById('ended').hidden"), false);
+    EXPECT_EQ(page_->evaluate("document.getElementById('ended').textContent"), "The document has ended. Read again");
 }
 
 TEST_F(WebPage, CostsNextToNothingWhileNobodyTypes) {
