@@ -49,17 +49,19 @@ var Module = (function () {
     let room = 16;
     for (const below of [bar, keyLine, document.getElementById("ended")])
       if (!below.hidden) room += below.getBoundingClientRect().height + 8;
-    const fits = Math.max(0.01, Math.min(window.innerWidth * ratio / canvas.width,
-                                         (window.innerHeight - room) * ratio / canvas.height));
+    // The window's own size, which a screen too wide for it does not widen
+    // as it widens a phone's innerWidth.
+    const width = document.documentElement.clientWidth, height = document.documentElement.clientHeight;
+    const fits = Math.max(0.01, Math.min(width * ratio / canvas.width, (height - room) * ratio / canvas.height));
     const whole = Math.floor(fits);
     const scale = whole >= 1 && whole >= 0.75 * fits ? whole : fits;
     canvas.style.imageRendering = scale === whole ? "pixelated" : "auto";
-    const width = canvas.width * scale / ratio, height = canvas.height * scale / ratio;
+    const shownWidth = canvas.width * scale / ratio, shownHeight = canvas.height * scale / ratio;
     for (const e of [display, canvas]) {
-      e.style.width = width + "px";
-      e.style.height = height + "px";
+      e.style.width = shownWidth + "px";
+      e.style.height = shownHeight + "px";
     }
-    const cellWidth = width / 80, cellHeight = height / 25;
+    const cellWidth = shownWidth / 80, cellHeight = shownHeight / 25;
     const size = Math.min(cellHeight, cellWidth / glyphWidth);
     rows.style.fontSize = size + "px";
     rows.style.lineHeight = cellHeight + "px";
