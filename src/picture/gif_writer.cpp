@@ -13,6 +13,7 @@
 #include <utility>
 
 #include "picture/cell_look.hpp"
+#include "picture/gif_lzw.hpp"
 #include "picture/vga_font.hpp"
 
 namespace folivex::picture {
@@ -20,6 +21,7 @@ namespace folivex::picture {
 namespace {
 
 constexpr int longest_delay = 0xFFFF;  // a GIF frame's delay is 16 bits
+constexpr int palette_bits = 4;        // 16 colours
 
 std::int64_t centiseconds(std::uint64_t ticks) {
     return std::llround(static_cast<double>(ticks) * 100.0 / ticks_per_second);
@@ -104,8 +106,12 @@ private:
         EGifGCBToExtension(&control, extension);
         check(EGifPutExtension(gif_, GRAPHICS_EXT_FUNC_CODE, 4, extension));
         check(EGifPutImageDesc(gif_, f.left, f.top, f.width, f.height, false, nullptr));
-        for (int y = 0; y < f.height; ++y)
-            check(EGifPutLine(gif_, &f.pixels[static_cast<std::size_t>(y) * f.width], f.width));
+        // The pixels go in compressed by our own encoder, a table look-up a
+        // pixel; giflib writes the code size before them and the end after.
+        std::vector<std::uint8_t> blocks = gif_lzw_blocks(f.pixels, palette_bits);
+        for (std::size_t at = 0; at < blocks.size(); at += blocks[at] + 1u)
+            check(at == 0 ? EGifPutCode(gif_, palette_bits, &blocks[at]) : EGifPutCodeNext(gif_, &blocks[at]));
+        check(EGifPutCodeNext(gif_, nullptr));
     }
     void check(int result) {
         if (result != GIF_OK) fail(gif_->Error);

@@ -158,6 +158,26 @@ TEST(GifPicture, AScreenShownForLessThanTwoHundredthsIsMergedIntoTheNext) {
     for (const auto& f : gif_of(animation).frames) EXPECT_GE(f.delay, 2);
 }
 
+TEST(GifPicture, NoisyScreensComeBackAsDrawn) {
+    // Every character in every attribute: many codes, and the dictionary
+    // starts over many times in each frame.
+    picture::Animation animation(3);
+    for (int k = 0; k < 3; ++k) {
+        for (int i = 0; i < 2000; ++i) {
+            animation[k].screen.video[i * 2] = static_cast<std::uint8_t>(i * (k + 7));
+            animation[k].screen.video[i * 2 + 1] = static_cast<std::uint8_t>(i * 101 + k);
+        }
+        animation[k].ticks = 3;
+    }
+    picture::PictureOptions steady;
+    steady.blink = false;
+    GifSeen gif = decode_gif(picture::gif_bytes(animation, steady));
+    ASSERT_EQ(gif.frames.size(), 3u);
+    for (int k = 0; k < 3; ++k)
+        EXPECT_EQ(gif.frames[k].picture, decode_png(picture::png_bytes(picture::render_screen(animation[k].screen, steady))))
+            << k;
+}
+
 TEST(GifPicture, FramesAreWrittenAsTheScreensCome) {
     RecordedRun run = recorded(ft::doc(numbered_lines(80)), "wait:2 PgDn wait:2 PgDn wait:2 PgDn wait:2 PgUp");
     ASSERT_EQ(run.animation.size(), 5u);
