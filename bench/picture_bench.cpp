@@ -1,10 +1,11 @@
 // What pictures of the screen cost: one PNG of the hint sheet's first screen;
 // animated GIFs of 100, 1,000 and 3,000 one-line scrolls (the keys of a
-// script, each screen held 2 ticks) made as `folivex shot` makes them, the
-// frames written to the file as they come, with the time a frame costs and
-// the peak memory of the whole run; GIFs of 1,000 pages; 30 seconds of
-// auto-scroll. Prints figures and asserts nothing about time or memory.
-// Optional argument: repeats.
+// script, each screen held 2 ticks), of 1,000 pages and of 30 seconds of
+// auto-scroll, each encoded a frame at a time as `folivex shot` makes it,
+// with the time a screen costs, and the peak memory of the whole run as
+// `shot` runs it (writing the frames to the file as they come). Prints
+// figures and asserts nothing about time or memory; the pictures' sizes are
+// the README's, held there by a test. Optional argument: repeats.
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -83,9 +84,8 @@ void gif_figures(bench::Table& table, const std::string& what, const std::string
                  const std::string& memory) {
     RecordedRun run = run_recorded(carried_package(), script_of(keys), 3);
     double best = 1e9;
-    std::size_t size = 0;
+    std::size_t size = 0;  // kept, so that the encoding is not left out
     for (int i = 0; i < repeats; ++i) {
-        size = 0;
         auto start = Clock::now();
         picture::GifWriter gif({}, [&size](std::span<const std::uint8_t> b) { size += b.size(); });
         for (const auto& frame : run.animation) gif.add(frame);
@@ -94,8 +94,7 @@ void gif_figures(bench::Table& table, const std::string& what, const std::string
     }
     auto screens = static_cast<double>(run.animation.size());
     table.row({what, std::to_string(run.animation.size()), bench::number(best * 1000, 0),
-               bench::number(best * 1000 / screens, 2), memory,
-               std::to_string(size)});
+               bench::number(best * 1000 / screens, 2), size > 0 ? memory : "none"});
 }
 
 }  // namespace
@@ -103,7 +102,7 @@ void gif_figures(bench::Table& table, const std::string& what, const std::string
 int main(int argc, char** argv) {
     int repeats = argc > 1 ? std::atoi(argv[1]) : 5;
     bench::Table table({"picture of the hint sheet, best of " + std::to_string(repeats), "screens", "time, ms",
-                        "a screen, ms", "peak memory of the run, MB", "size, bytes"});
+                        "a screen, ms", "peak memory of the run, MB"});
 
     const std::string first_keys;
     RecordedRun first = run_recorded(carried_package(), script_of(first_keys), 3);
@@ -111,11 +110,11 @@ int main(int argc, char** argv) {
     std::size_t size = 0;
     for (int i = 0; i < repeats * 20; ++i) {
         auto start = Clock::now();
-        size = picture::png_bytes(picture::render_screen(first.last, {})).size();
+        size += picture::png_bytes(picture::render_screen(first.last, {})).size();
         best = std::min(best, seconds_since(start));
     }
-    table.row({"PNG of the first screen", "1", bench::number(best * 1000, 2), bench::number(best * 1000, 2), "-",
-               std::to_string(size)});
+    table.row({"PNG of the first screen", "1", bench::number(best * 1000, 2), bench::number(best * 1000, 2),
+               size > 0 ? "-" : "none"});
 
     // Down and Up scroll one line a key, PgDn and PgUp change every row.
     // The peaks first, each in a child of a process that holds no run yet.

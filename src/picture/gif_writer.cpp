@@ -152,37 +152,49 @@ std::optional<GifFrame> changes(const IndexedImage& shown, const IndexedImage& n
         right = std::max(right, x);
     }
 
-    GifFrame as_is{left, top, right - left + 1, bottom - top + 1, {}, NO_TRANSPARENT_COLOR, 0};
-    const auto size = static_cast<std::size_t>(as_is.width) * as_is.height;
-    as_is.pixels.resize(size);
+    GifFrame frame{left, top, right - left + 1, bottom - top + 1, {}, NO_TRANSPARENT_COLOR, 0};
+    const int frame_width = frame.width;
+    frame.pixels.resize(static_cast<std::size_t>(frame_width) * frame.height);
     std::array<bool, 16> used{};
     std::size_t as_is_changes = 0;
-    GifPixelType* out = as_is.pixels.data();
+    GifPixelType* out = frame.pixels.data();
+    GifPixelType before = next.pixels[static_cast<std::size_t>(top) * width + left];
+    for (int y = top; y <= bottom; ++y, out += frame_width) {
+        const std::uint8_t *a = row_of(shown, y) + left, *b = row_of(next, y) + left;
+        for (int x = 0; x < frame_width; ++x) {
+            out[x] = b[x];
+            used[b[x] & 15] |= a[x] != b[x];
+            as_is_changes += b[x] != before;
+            before = b[x];
+        }
+    }
+    auto unused = std::find(used.begin(), used.end(), false);
+    if (unused == used.end()) return frame;
+
+    // The same count for the pixels that stay made transparent, before
+    // making them so.
+    const auto clear = static_cast<GifPixelType>(unused - used.begin());
+    auto seen = [&](const std::uint8_t* a, const std::uint8_t* b, int x) {
+        return a[x] == b[x] ? clear : b[x];
+    };
+    std::size_t see_through_changes = 0;
+    before = seen(row_of(shown, top) + left, row_of(next, top) + left, 0);
     for (int y = top; y <= bottom; ++y) {
         const std::uint8_t *a = row_of(shown, y) + left, *b = row_of(next, y) + left;
-        for (int x = 0; x < as_is.width; ++x) {
-            out[x] = b[x];
-            if (a[x] != b[x]) used[b[x] & 15] = true;
+        for (int x = 0; x < frame_width; ++x) {
+            GifPixelType p = seen(a, b, x);
+            see_through_changes += p != before;
+            before = p;
         }
-        out += as_is.width;
     }
-    for (std::size_t i = 1; i < size; ++i) as_is_changes += as_is.pixels[i] != as_is.pixels[i - 1];
-    auto unused = std::find(used.begin(), used.end(), false);
-    if (unused == used.end()) return as_is;
-
-    GifFrame see_through = as_is;
-    see_through.transparent = static_cast<int>(unused - used.begin());
-    const auto clear = static_cast<GifPixelType>(see_through.transparent);
-    out = see_through.pixels.data();
-    for (int y = top; y <= bottom; ++y, out += as_is.width) {
+    if (see_through_changes >= as_is_changes) return frame;
+    frame.transparent = clear;
+    out = frame.pixels.data();
+    for (int y = top; y <= bottom; ++y, out += frame_width) {
         const std::uint8_t *a = row_of(shown, y) + left, *b = row_of(next, y) + left;
-        for (int x = 0; x < as_is.width; ++x)
-            if (a[x] == b[x]) out[x] = clear;
+        for (int x = 0; x < frame_width; ++x) out[x] = seen(a, b, x);
     }
-    std::size_t see_through_changes = 0;
-    for (std::size_t i = 1; i < size; ++i)
-        see_through_changes += see_through.pixels[i] != see_through.pixels[i - 1];
-    return see_through_changes < as_is_changes ? see_through : as_is;
+    return frame;
 }
 
 GifFrame whole(const IndexedImage& image) {
