@@ -2,9 +2,13 @@
 // typed at as a person types: after each key script the screen in the
 // page's video memory (read through the page's test hook) must be the
 // screen folivex play shows for the same keys, cell for cell, with the
-// cursor; a screenshot must show those cells in their colours; T must offer
-// the text as a download, LPT1 must reach the print dialog, and the page
-// must cost next to nothing while nobody types.
+// cursor; a screenshot must show those cells in their colours; the screen
+// must fit windows from a phone's to a desktop's whole and centred; the rows
+// must be text that the browser finds and copies, with its own keys left to
+// it; the address must keep the place; swipes and the bar of keys must type;
+// printing must print the shown text; T must offer the text as a download,
+// LPT1 must reach the print dialog, and the page must cost next to nothing
+// while nobody types.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -331,12 +335,16 @@ TEST_F(WebPage, TheAddressKeepsThePlaceAndReadAgainOpensThere) {
     expect_as_played("#line=200", "\"n\" \"200\" Enter");
     type("PgUp Right");
     EXPECT_EQ(page_->evaluate("location.hash"), "#line=177&col=21");
+    type("Home");
+    EXPECT_EQ(page_->evaluate("location.hash"), "") << "the top needs no fragment";
+    type("Right");
+    EXPECT_EQ(page_->evaluate("location.hash"), "#line=1&col=21");
     page_->type("Esc");
     ASSERT_TRUE(page_->wait_until("folivexPage.ended", 5s));
     page_->evaluate("document.getElementById('again').click()");
     ASSERT_TRUE(page_->wait_until(
         "window.folivexPage && !folivexPage.ended && folivexPage.memory !== null && folivexPage.idle()", 20s));
-    expect_as_played("Read again", "\"n\" \"177\" Enter Right");
+    expect_as_played("Read again", "Right");
 }
 
 TEST_F(WebPage, SwipesScrollAndTheBarTypesIntoThePrompts) {

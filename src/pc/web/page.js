@@ -290,9 +290,10 @@ var Module = (function () {
         if (rowElements[r].textContent !== row) rowElements[r].textContent = row;
       });
     },
+    // The top of the document needs no fragment.
     place(line, column) {
-      const fragment = "#line=" + line + (column > 1 ? "&col=" + column : "");
-      if (location.hash !== fragment) history.replaceState(null, "", fragment);
+      const fragment = line === 1 && column === 1 ? "" : "#line=" + line + (column > 1 ? "&col=" + column : "");
+      if (location.hash !== fragment) history.replaceState(null, "", fragment || location.pathname + location.search);
     },
     wait(until, forKey, resume) {
       if (typed.length > 0) return resume();
