@@ -22,7 +22,6 @@ public:
     }
     std::vector<std::uint8_t> finish() {
         if (count_ > 0) byte(static_cast<std::uint8_t>(bits_));
-        if (in_block_ == 0 && !out_.empty()) out_.pop_back();  // an empty last block is the writer's end
         return std::move(out_);
     }
 
