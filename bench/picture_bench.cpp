@@ -1,7 +1,15 @@
-// What pictures of the screen cost: one PNG of the hint sheet's first screen,
-// GIFs of 1,000 frames (the keys of a script, each screen held 2 ticks), and
-// the size of a GIF of 30 seconds of auto-scroll through the hint sheet.
-// Prints figures and asserts nothing about time. Optional argument: repeats.
+// What pictures of the screen cost: one PNG of the hint sheet's first screen;
+// animated GIFs of 100, 1,000 and 3,000 one-line scrolls (the keys of a
+// script, each screen held 2 ticks), of 1,000 pages and of 30 seconds of
+// auto-scroll, each encoded a frame at a time as `folivex shot` makes it,
+// with the time a screen costs, and the peak memory of the whole run as
+// `shot` runs it (writing the frames to the file as they come). Prints
+// figures and asserts nothing about time or memory; the pictures' sizes are
+// the README's, held there by a test. Optional argument: repeats.
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -11,6 +19,7 @@
 #include "document/carried_document.hpp"
 #include "picture/gif_writer.hpp"
 #include "picture/png_writer.hpp"
+#include "run/gif_capture.hpp"
 #include "run/picture_capture.hpp"
 
 using namespace folivex;
@@ -23,13 +32,13 @@ double seconds_since(Clock::time_point start) {
     return std::chrono::duration<double>(Clock::now() - start).count();
 }
 
-RecordedRun recorded(const std::string& keys) {
+KeyScript script_of(const std::string& keys) {
     auto script = parse_key_script(keys);
     if (!script) {
         std::fprintf(stderr, "%s\n", script.error.c_str());
         std::exit(2);
     }
-    return run_recorded(carried_package(), *script.value, 3);
+    return *script.value;
 }
 
 std::string repeated(const std::string& key, int times) {
@@ -38,17 +47,54 @@ std::string repeated(const std::string& key, int times) {
     return s;
 }
 
-// The best of `repeats` runs of a GIF, with its size and frame count.
-void gif_figures(bench::Table& table, const char* what, const std::string& keys, int repeats) {
-    RecordedRun run = recorded(keys);
+// Down and Up by turns in runs of 250 (or fewer): a one-line scroll a key.
+std::string scrolls(int keys) {
+    std::string s;
+    for (int done = 0; done < keys; done += 250) s += repeated(done / 250 % 2 ? "Up" : "Down", std::min(250, keys - done));
+    return s;
+}
+
+std::string pages(int keys) {
+    std::string s;
+    for (int done = 0; done < keys; done += 20) s += repeated("PgDn", 10) + repeated("PgUp", 10);
+    return s;
+}
+
+// The peak memory, in MB, of a child that writes the GIF of the keys to
+// /dev/null as `folivex shot` writes it.
+double peak_megabytes(const std::string& keys) {
+    pid_t child = ::fork();
+    if (child == 0) {
+        auto error = write_gif_of_run(carried_package(), script_of(keys), 3, {}, "/dev/null");
+        ::_exit(error ? 1 : 0);
+    }
+    int status = 0;
+    rusage usage{};
+    if (child < 0 || ::wait4(child, &status, 0, &usage) != child || !WIFEXITED(status) ||
+        WEXITSTATUS(status) != 0) {
+        std::fprintf(stderr, "the GIF run failed\n");
+        std::exit(2);
+    }
+    return static_cast<double>(usage.ru_maxrss) / 1024;
+}
+
+// The best of `repeats` encodings of the run's GIF, a frame at a time into
+// a sink that counts the bytes: the time a screen costs, and the size.
+void gif_figures(bench::Table& table, const std::string& what, const std::string& keys, int repeats,
+                 const std::string& memory) {
+    RecordedRun run = run_recorded(carried_package(), script_of(keys), 3);
     double best = 1e9;
-    std::size_t size = 0;
+    std::size_t size = 0;  // kept, so that the encoding is not left out
     for (int i = 0; i < repeats; ++i) {
         auto start = Clock::now();
-        size = picture::gif_bytes(run.animation, {}).size();
+        picture::GifWriter gif({}, [&size](std::span<const std::uint8_t> b) { size += b.size(); });
+        for (const auto& frame : run.animation) gif.add(frame);
+        gif.finish();
         best = std::min(best, seconds_since(start));
     }
-    table.row({what, std::to_string(run.animation.size()), bench::number(best * 1000, 0), std::to_string(size)});
+    auto screens = static_cast<double>(run.animation.size());
+    table.row({what, std::to_string(run.animation.size()), bench::number(best * 1000, 0),
+               bench::number(best * 1000 / screens, 2), size > 0 ? memory : "none"});
 }
 
 }  // namespace
@@ -56,31 +102,33 @@ void gif_figures(bench::Table& table, const char* what, const std::string& keys,
 int main(int argc, char** argv) {
     int repeats = argc > 1 ? std::atoi(argv[1]) : 5;
     bench::Table table({"picture of the hint sheet, best of " + std::to_string(repeats), "screens", "time, ms",
-                        "size, bytes"});
+                        "a screen, ms", "peak memory of the run, MB"});
 
-    RecordedRun first = recorded("");
+    const std::string first_keys;
+    RecordedRun first = run_recorded(carried_package(), script_of(first_keys), 3);
     double best = 1e9;
     std::size_t size = 0;
     for (int i = 0; i < repeats * 20; ++i) {
         auto start = Clock::now();
-        size = picture::png_bytes(picture::render_screen(first.last, {})).size();
+        size += picture::png_bytes(picture::render_screen(first.last, {})).size();
         best = std::min(best, seconds_since(start));
     }
-    table.row({"PNG of the first screen", "1", bench::number(best * 1000, 2), std::to_string(size)});
+    table.row({"PNG of the first screen", "1", bench::number(best * 1000, 2), bench::number(best * 1000, 2),
+               size > 0 ? "-" : "none"});
 
     // Down and Up scroll one line a key, PgDn and PgUp change every row.
-    gif_figures(table, "GIF, 1,000 keys of Down and Up",
-                repeated("Down", 250) + repeated("Up", 250) + repeated("Down", 250) + repeated("Up", 250),
-                repeats);
-    gif_figures(table, "GIF, 1,000 keys of PgDn and PgUp",
-                [] {
-                    std::string keys;
-                    for (int i = 0; i < 50; ++i) keys += repeated("PgDn", 10) + repeated("PgUp", 10);
-                    return keys;
-                }(),
-                repeats);
+    // The peaks first, each in a child of a process that holds no run yet.
+    const int keys[] = {100, 1000, 3000};
+    std::string peaks[std::size(keys)];
+    for (std::size_t i = 0; i < std::size(keys); ++i) peaks[i] = bench::number(peak_megabytes(scrolls(keys[i])), 1);
+    std::string pages_peak = bench::number(peak_megabytes(pages(1000)), 1);
+    for (std::size_t i = 0; i < std::size(keys); ++i)
+        gif_figures(table, "GIF, " + std::string(keys[i] == 100 ? "100" : keys[i] == 1000 ? "1,000" : "3,000") +
+                               " keys of Down and Up",
+                    scrolls(keys[i]), repeats, peaks[i]);
+    gif_figures(table, "GIF, 1,000 keys of PgDn and PgUp", pages(1000), repeats, pages_peak);
     // 30 seconds at 18.2 ticks a second.
-    gif_figures(table, "GIF, 30 s of auto-scroll (`Ctrl+S wait:546`)", "Ctrl+S wait:546", repeats);
+    gif_figures(table, "GIF, 30 s of auto-scroll (`Ctrl+S wait:546`)", "Ctrl+S wait:546", repeats, "-");
     table.print();
     return 0;
 }

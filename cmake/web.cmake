@@ -31,7 +31,7 @@ if(EMSCRIPTEN)
     ${src}/document/text_import.cpp ${src}/document/safe_write.cpp
     ${src}/picture/vga_font.cpp ${src}/picture/cell_look.cpp ${src}/picture/cell_renderer.cpp
     ${FOLIVEX_VGA_FONT_CPP}
-    ${src}/pc/web/web_keys.cpp ${src}/pc/web/web_screen.cpp ${src}/pc/web/web_pc.cpp
+    ${src}/pc/web/web_keys.cpp ${src}/pc/web/web_screen.cpp ${src}/pc/web/web_pc.cpp ${src}/pc/web/page_text.cpp
     ${src}/pc/web/wasm/page_browser.cpp ${src}/pc/web/wasm/page_main.cpp)
   target_include_directories(folivex_page PRIVATE ${src})
   target_compile_options(folivex_page PRIVATE -Oz)

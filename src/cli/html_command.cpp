@@ -9,6 +9,7 @@
 #include <string>
 
 #include "cli/command.hpp"
+#include "cli/output_name.hpp"
 #include "cli/document_argument.hpp"
 #include "document/code_page_437.hpp"
 #include "document/image.hpp"
@@ -28,6 +29,7 @@ struct HtmlOptions {
 int html(HtmlOptions& o) {
     if (auto why = o.document.check()) return fail(*why);
     if (o.out_path.empty()) return fail("html needs -o and the page's file name");
+    note_other_extension(o.out_path, {"html", "htm"}, "a web page");
     auto executable = o.document.executable();
     if (!executable) return fail(executable.error);
     // An MZ file that is no document would make a page that shows nothing.

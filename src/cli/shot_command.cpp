@@ -11,13 +11,14 @@
 #include <string>
 
 #include "cli/command.hpp"
+#include "cli/output_name.hpp"
 #include "cli/run_options.hpp"
 #include "document/make_package.hpp"
 #include "document/safe_write.hpp"
 #include "document/code_page_437.hpp"
+#include "run/gif_capture.hpp"
 #include "run/picture_capture.hpp"
 #include "picture/ansi_writer.hpp"
-#include "picture/gif_writer.hpp"
 #include "picture/png_writer.hpp"
 
 namespace folivex::cli {
@@ -34,12 +35,18 @@ Format format_named(const std::string& name) {
     return Format::none;
 }
 
-Format format_of_file(const std::string& path) {
-    std::size_t dot = path.rfind('.');
-    if (dot == std::string::npos || path.find('/', dot) != std::string::npos) return Format::none;
-    std::string extension = path.substr(dot + 1);
-    for (char& c : extension) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return format_named(extension);
+Format format_of_file(const std::string& path) { return format_named(extension_of(path)); }
+
+// What a file of the format is, for a note.
+std::string_view picture_kind(Format format) {
+    switch (format) {
+    case Format::png: return "a PNG picture";
+    case Format::gif: return "an animated GIF";
+    case Format::ans: return "ANSI art";
+    case Format::bin: return "a BIN picture";
+    case Format::none: break;
+    }
+    return "";
 }
 
 // Today as CCYYMMDD, or the day of SOURCE_DATE_EPOCH when that is set, so
@@ -91,6 +98,7 @@ int shot(ShotOptions& o, const CLI::App& app) {
     if (format == Format::none)
         return fail("cannot tell the picture format of " + out_path +
                     ": name it .png, .gif, .ans or .bin, or give --format");
+    if (app.count("--format")) note_other_extension(out_path, {o.format_name}, picture_kind(format));
     if (utf8 && format != Format::ans) return fail("--utf8 is for ANSI pictures (.ans)");
     if (scaled && format != Format::png && format != Format::gif)
         return fail("--scale is for PNG and GIF pictures");
@@ -99,25 +107,33 @@ int shot(ShotOptions& o, const CLI::App& app) {
     if (!script) return fail(script.error);
     auto package = run_options.document.open();
     if (!package) return fail(package.error);
-    RecordedRun recorded = run_recorded(*package.value, std::move(*script.value), run_options.mode);
+    if (format == Format::gif) {
+        auto error = write_gif_of_run(*package.value, std::move(*script.value), run_options.mode, picture_options,
+                                      out_path);
+        return error ? fail(*error) : 0;
+    }
+    // Only the last screen is drawn: the frames are let go as they come.
+    RecordedRun recorded =
+        run_recorded(*package.value, std::move(*script.value), run_options.mode, [](const picture::AnimationFrame&) {});
 
     std::vector<std::uint8_t> bytes;
     switch (format) {
     case Format::png:
         bytes = picture::png_bytes(picture::render_screen(recorded.last, picture_options));
         break;
-    case Format::gif: bytes = picture::gif_bytes(recorded.animation, picture_options); break;
-    case Format::ans: {
+    case Format::gif: break;  // written above, as the run goes
+    case Format::ans:
+    case Format::bin: {
         picture::AnsiOptions ansi;
         ansi.blink = picture_options.blink;
         ansi.nine_dot = picture_options.nine_dot;
         ansi.title = title_text(package.value->title_line);  // as SAUCE keeps it
         ansi.date = today();
         if (utf8) ansi.glyphs = utf8_glyph;
-        bytes = picture::ansi_bytes(recorded.last, ansi);
+        bytes = format == Format::ans ? picture::ansi_bytes(recorded.last, ansi)
+                                      : picture::bin_bytes(recorded.last, ansi);
         break;
     }
-    case Format::bin: bytes.assign(recorded.last.video.begin(), recorded.last.video.end()); break;
     case Format::none: break;
     }
     if (auto error = write_file_safely(out_path, bytes, run_options.inputs())) return fail(*error);

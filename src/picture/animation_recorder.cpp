@@ -6,24 +6,27 @@ namespace folivex::picture {
 
 void AnimationRecorder::keyboard_call(std::span<const std::uint8_t, screen_bytes> video,
                                       TextCursor cursor, std::uint64_t tick) {
-    if (!frames_.empty()) {
-        const TextScreen& last = frames_.back().screen;
+    if (current_) {
+        const TextScreen& last = current_->screen;
         if (last.cursor == cursor && std::equal(video.begin(), video.end(), last.video.begin())) return;
-        frames_.back().ticks = static_cast<std::uint32_t>(tick - last_start_);
+        current_->ticks = static_cast<std::uint32_t>(tick - current_start_);
+        sink_(*current_);
+    } else {
+        current_.emplace();
     }
-    AnimationFrame frame;
-    std::copy(video.begin(), video.end(), frame.screen.video.begin());
-    frame.screen.cursor = cursor;
-    frame.screen.mode = mode_;
-    frames_.push_back(frame);
-    last_start_ = tick;
+    std::copy(video.begin(), video.end(), current_->screen.video.begin());
+    current_->screen.cursor = cursor;
+    current_->screen.mode = mode_;
+    current_->ticks = 0;
+    current_start_ = tick;
 }
 
-Animation AnimationRecorder::finish(std::span<const std::uint8_t, screen_bytes> video,
-                                    TextCursor cursor, std::uint64_t tick) {
+TextScreen AnimationRecorder::finish(std::span<const std::uint8_t, screen_bytes> video, TextCursor cursor,
+                                     std::uint64_t tick) {
     keyboard_call(video, cursor, tick);
-    frames_.back().ticks = static_cast<std::uint32_t>(tick - last_start_);
-    return std::move(frames_);
+    current_->ticks = static_cast<std::uint32_t>(tick - current_start_);
+    sink_(*current_);
+    return current_->screen;
 }
 
 }  // namespace folivex::picture

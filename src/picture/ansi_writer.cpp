@@ -94,24 +94,40 @@ void put_text(std::vector<std::uint8_t>& out, std::size_t at, const std::string&
         out[at + i] = i < text.size() ? static_cast<std::uint8_t>(text[i]) : pad;
 }
 
-std::vector<std::uint8_t> sauce_record(std::uint32_t file_size, const AnsiOptions& options) {
+// The record of an ANSI file (its width and height in the type fields) or
+// of a BIN (its width in half characters as its file type).
+std::vector<std::uint8_t> sauce_record(std::uint32_t file_size, const AnsiOptions& options, bool binary) {
     std::vector<std::uint8_t> r(sauce::size, ' ');
     put_text(r, 0, "SAUCE00", 7, ' ');
     put_text(r, sauce::title, options.title, sauce::title_size, ' ');
     // The author and group fields stay blank.
     put_text(r, sauce::date, options.date, 8, ' ');
     put_le(r, sauce::file_size, file_size, 4);
-    r[sauce::data_type] = 1;  // character
-    r[sauce::file_type] = 1;  // ANSi
-    put_le(r, sauce::width, screen_columns, 2);
-    put_le(r, sauce::height, screen_rows, 2);
-    put_le(r, 100, 0, 4);  // the third and fourth type fields
+    if (binary) {
+        r[sauce::data_type] = sauce::binary_text;
+        r[sauce::file_type] = screen_columns / 2;
+        put_le(r, sauce::width, 0, 8);  // the four type fields
+    } else {
+        r[sauce::data_type] = sauce::character;
+        r[sauce::file_type] = 1;  // ANSi
+        put_le(r, sauce::width, screen_columns, 2);
+        put_le(r, sauce::height, screen_rows, 2);
+        put_le(r, 100, 0, 4);  // the third and fourth type fields
+    }
     r[104] = 0;            // no comment lines
     r[sauce::flags] = static_cast<std::uint8_t>((options.blink ? 0 : sauce::ice_colours) |
                                                 (options.nine_dot ? sauce::nine_pixel_font
                                                                   : sauce::eight_pixel_font));
     put_text(r, sauce::font, "IBM VGA", 22, 0);
     return r;
+}
+
+// The end-of-file byte and the record after the file's bytes.
+void with_record(std::vector<std::uint8_t>& bytes, const AnsiOptions& options, bool binary) {
+    auto size = static_cast<std::uint32_t>(bytes.size());
+    bytes.push_back(0x1A);
+    auto record = sauce_record(size, options, binary);
+    bytes.insert(bytes.end(), record.begin(), record.end());
 }
 
 }  // namespace
@@ -146,10 +162,13 @@ std::vector<std::uint8_t> ansi_bytes(const TextScreen& screen, const AnsiOptions
     if (!terminal) sgr.reset(out);
     std::vector<std::uint8_t> bytes(out.begin(), out.end());
     if (terminal) return bytes;
-    auto size = static_cast<std::uint32_t>(bytes.size());
-    bytes.push_back(0x1A);
-    auto record = sauce_record(size, options);
-    bytes.insert(bytes.end(), record.begin(), record.end());
+    with_record(bytes, options, false);
+    return bytes;
+}
+
+std::vector<std::uint8_t> bin_bytes(const TextScreen& screen, const AnsiOptions& options) {
+    std::vector<std::uint8_t> bytes(screen.video.begin(), screen.video.end());
+    with_record(bytes, options, true);
     return bytes;
 }
 

@@ -12,8 +12,9 @@
 //   bright colours as SGR 90-97 and 100-107, every row 80 cells and a line
 //   feed, no record.
 //
-// BIN, the other format of the same viewers, is video memory as it is: the
-// screen's `video` bytes.
+// BIN, the other format of the same viewers, is video memory as it is (the
+// screen's `video` bytes), with a SAUCE record that gives its width, the
+// font's width and the iCE colour flag.
 #pragma once
 
 #include <cstdint>
@@ -35,6 +36,8 @@ struct AnsiOptions {
 };
 
 std::vector<std::uint8_t> ansi_bytes(const TextScreen&, const AnsiOptions&);
+// The screen as BIN; the options' glyph writer is not used.
+std::vector<std::uint8_t> bin_bytes(const TextScreen&, const AnsiOptions&);
 
 // The 128-byte SAUCE record's offsets and values that the writer uses.
 namespace sauce {
@@ -42,6 +45,7 @@ inline constexpr std::size_t size = 128;
 inline constexpr std::size_t title = 7, title_size = 35;
 inline constexpr std::size_t date = 82, file_size = 90, data_type = 94, file_type = 95;
 inline constexpr std::size_t width = 96, height = 98, flags = 105, font = 106;
+inline constexpr std::uint8_t character = 1, binary_text = 5;  // data types
 inline constexpr std::uint8_t ice_colours = 0x01, nine_pixel_font = 0x04, eight_pixel_font = 0x02;
 }  // namespace sauce
 

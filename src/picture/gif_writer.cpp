@@ -5,18 +5,23 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstring>
 #include <memory>
 #include <optional>
 #include <stdexcept>
 #include <string>
+#include <utility>
 
 #include "picture/cell_look.hpp"
+#include "picture/gif_lzw.hpp"
+#include "picture/vga_font.hpp"
 
 namespace folivex::picture {
 
 namespace {
 
 constexpr int longest_delay = 0xFFFF;  // a GIF frame's delay is 16 bits
+constexpr int palette_bits = 4;        // 16 colours
 
 std::int64_t centiseconds(std::uint64_t ticks) {
     return std::llround(static_cast<double>(ticks) * 100.0 / ticks_per_second);
@@ -24,40 +29,6 @@ std::int64_t centiseconds(std::uint64_t ticks) {
 
 std::int64_t blink_boundary(std::int64_t phase) {
     return std::llround(static_cast<double>(phase) * blink_phase_seconds * 100.0);
-}
-
-// A part of the animation that shows one image: a screen in one phase of
-// the blink.
-struct Piece {
-    std::size_t frame;
-    bool blink_on;
-    std::int64_t start;  // centiseconds from the start
-    std::int64_t end;
-};
-
-std::vector<Piece> pieces_of(const Animation& animation, const PictureOptions& options) {
-    std::vector<Piece> pieces;
-    std::uint64_t ticks = 0;
-    for (std::size_t i = 0; i < animation.size(); ++i) {
-        std::int64_t start = centiseconds(ticks);
-        ticks += animation[i].ticks;
-        std::int64_t end = centiseconds(ticks);
-        if (i + 1 == animation.size() && animation[i].ticks == 0) end = start + final_hold_centiseconds;
-        if (!shows_blinking(animation[i].screen, options) || end == start) {
-            pieces.push_back({i, true, start, end});
-            continue;
-        }
-        // The blink runs on its own clock from the start of the run.
-        auto phase = static_cast<std::int64_t>(static_cast<double>(start) / (blink_phase_seconds * 100.0));
-        while (phase > 0 && blink_boundary(phase) > start) --phase;
-        while (blink_boundary(phase + 1) <= start) ++phase;
-        for (std::int64_t from = start; from < end; ++phase) {
-            std::int64_t to = std::min(end, blink_boundary(phase + 1));
-            pieces.push_back({i, phase % 2 == 0, from, to});
-            from = to;
-        }
-    }
-    return pieces;
 }
 
 // One GIF frame: a rectangle of the picture with its pixels.
@@ -68,18 +39,17 @@ struct GifFrame {
     std::int64_t delay = 0;  // centiseconds
 };
 
-int append_bytes(GifFileType* gif, const GifByteType* data, int length) {
-    auto* out = static_cast<std::vector<std::uint8_t>*>(gif->UserData);
-    out->insert(out->end(), data, data + length);
+int hand_on(GifFileType* gif, const GifByteType* data, int length) {
+    (*static_cast<const GifWriter::Sink*>(gif->UserData))({data, static_cast<std::size_t>(length)});
     return length;
 }
 
 // A GIF file being written, with the 16 VGA colours as its colour table.
 class GifStream {
 public:
-    GifStream(int width, int height, bool loop) {
+    GifStream(int width, int height, bool loop, GifWriter::Sink sink) : sink_(std::move(sink)) {
         int error = 0;
-        gif_ = EGifOpen(&out_, append_bytes, &error);
+        gif_ = EGifOpen(&sink_, hand_on, &error);
         if (!gif_) fail(error);
         try {
             start(width, height, loop);
@@ -105,12 +75,11 @@ public:
         }
     }
 
-    std::vector<std::uint8_t> finish() {
+    void finish() {
         int error = 0;
         GifFileType* gif = gif_;
         gif_ = nullptr;
         if (EGifCloseFile(gif, &error) != GIF_OK) fail(error);
-        return std::move(out_);
     }
 
 private:
@@ -137,8 +106,12 @@ private:
         EGifGCBToExtension(&control, extension);
         check(EGifPutExtension(gif_, GRAPHICS_EXT_FUNC_CODE, 4, extension));
         check(EGifPutImageDesc(gif_, f.left, f.top, f.width, f.height, false, nullptr));
-        for (int y = 0; y < f.height; ++y)
-            check(EGifPutLine(gif_, &f.pixels[static_cast<std::size_t>(y) * f.width], f.width));
+        // The pixels go in compressed by our own encoder, a table look-up a
+        // pixel; giflib writes the code size before them and the end after.
+        std::vector<std::uint8_t> blocks = gif_lzw_blocks(f.pixels, palette_bits);
+        for (std::size_t at = 0; at < blocks.size(); at += blocks[at] + 1u)
+            check(at == 0 ? EGifPutCode(gif_, palette_bits, &blocks[at]) : EGifPutCodeNext(gif_, &blocks[at]));
+        check(EGifPutCodeNext(gif_, nullptr));
     }
     void check(int result) {
         if (result != GIF_OK) fail(gif_->Error);
@@ -148,51 +121,80 @@ private:
         throw std::runtime_error(std::string("giflib: ") + (why ? why : "failed"));
     }
 
-    std::vector<std::uint8_t> out_;
+    GifWriter::Sink sink_;
     GifFileType* gif_ = nullptr;
 };
 
-// How often a pixel differs from the one before it, row after row: what the
-// compressed size of a frame follows most closely (runs of one colour and
-// repeated patterns are what LZW packs well).
-std::size_t colour_changes(const GifFrame& f) {
-    std::size_t n = 0;
-    for (std::size_t i = 1; i < f.pixels.size(); ++i) n += f.pixels[i] != f.pixels[i - 1];
-    return n;
-}
-
 // The frame that turns `shown` into `next`, or nothing when they are equal:
 // the rectangle that changed, as it is or with its unchanged pixels
-// transparent, whichever has fewer colour changes. (A scroll is smaller as
-// it is, its rows being glyphs over one background; a few changes far apart
-// are smaller with the rest transparent.)
+// transparent, whichever has fewer colour changes from pixel to pixel, row
+// after row (what the compressed size follows most closely: runs of one
+// colour and repeated patterns are what LZW packs well). A scroll is smaller
+// as it is, its rows being glyphs over one background; a few changes far
+// apart are smaller with the rest transparent.
 std::optional<GifFrame> changes(const IndexedImage& shown, const IndexedImage& next) {
-    int left = next.width, right = -1, top = next.height, bottom = -1;
+    const int width = next.width;
+    auto row_of = [width](const IndexedImage& image, int y) {
+        return image.pixels.data() + static_cast<std::size_t>(y) * width;
+    };
+    int top = 0, bottom = next.height - 1;
+    while (top <= bottom && std::memcmp(row_of(shown, top), row_of(next, top), width) == 0) ++top;
+    if (top > bottom) return std::nullopt;
+    while (std::memcmp(row_of(shown, bottom), row_of(next, bottom), width) == 0) --bottom;
+    int left = width, right = -1;
+    for (int y = top; y <= bottom; ++y) {
+        const std::uint8_t *a = row_of(shown, y), *b = row_of(next, y);
+        int x = 0;
+        while (x < left && a[x] == b[x]) ++x;
+        left = std::min(left, x);
+        x = width - 1;
+        while (x > right && a[x] == b[x]) --x;
+        right = std::max(right, x);
+    }
+
+    GifFrame frame{left, top, right - left + 1, bottom - top + 1, {}, NO_TRANSPARENT_COLOR, 0};
+    const int frame_width = frame.width;
+    frame.pixels.resize(static_cast<std::size_t>(frame_width) * frame.height);
     std::array<bool, 16> used{};
-    for (int y = 0; y < next.height; ++y)
-        for (int x = 0; x < next.width; ++x)
-            if (shown.at(x, y) != next.at(x, y)) {
-                left = std::min(left, x);
-                right = std::max(right, x);
-                top = std::min(top, y);
-                bottom = std::max(bottom, y);
-                used[next.at(x, y)] = true;
-            }
-    if (right < 0) return std::nullopt;
-    GifFrame as_is{left, top, right - left + 1, bottom - top + 1, {}, NO_TRANSPARENT_COLOR, 0};
-    as_is.pixels.reserve(static_cast<std::size_t>(as_is.width) * as_is.height);
-    for (int y = top; y <= bottom; ++y)
-        for (int x = left; x <= right; ++x) as_is.pixels.push_back(next.at(x, y));
+    std::size_t as_is_changes = 0;
+    GifPixelType* out = frame.pixels.data();
+    GifPixelType before = next.pixels[static_cast<std::size_t>(top) * width + left];
+    for (int y = top; y <= bottom; ++y, out += frame_width) {
+        const std::uint8_t *a = row_of(shown, y) + left, *b = row_of(next, y) + left;
+        for (int x = 0; x < frame_width; ++x) {
+            out[x] = b[x];
+            used[b[x] & 15] |= a[x] != b[x];
+            as_is_changes += b[x] != before;
+            before = b[x];
+        }
+    }
     auto unused = std::find(used.begin(), used.end(), false);
-    if (unused == used.end()) return as_is;
-    GifFrame see_through = as_is;
-    see_through.transparent = static_cast<int>(unused - used.begin());
-    std::size_t i = 0;
-    for (int y = top; y <= bottom; ++y)
-        for (int x = left; x <= right; ++x, ++i)
-            if (shown.at(x, y) == next.at(x, y))
-                see_through.pixels[i] = static_cast<GifPixelType>(see_through.transparent);
-    return colour_changes(see_through) < colour_changes(as_is) ? see_through : as_is;
+    if (unused == used.end()) return frame;
+
+    // The same count for the pixels that stay made transparent, before
+    // making them so.
+    const auto clear = static_cast<GifPixelType>(unused - used.begin());
+    auto seen = [&](const std::uint8_t* a, const std::uint8_t* b, int x) {
+        return a[x] == b[x] ? clear : b[x];
+    };
+    std::size_t see_through_changes = 0;
+    before = seen(row_of(shown, top) + left, row_of(next, top) + left, 0);
+    for (int y = top; y <= bottom; ++y) {
+        const std::uint8_t *a = row_of(shown, y) + left, *b = row_of(next, y) + left;
+        for (int x = 0; x < frame_width; ++x) {
+            GifPixelType p = seen(a, b, x);
+            see_through_changes += p != before;
+            before = p;
+        }
+    }
+    if (see_through_changes >= as_is_changes) return frame;
+    frame.transparent = clear;
+    out = frame.pixels.data();
+    for (int y = top; y <= bottom; ++y, out += frame_width) {
+        const std::uint8_t *a = row_of(shown, y) + left, *b = row_of(next, y) + left;
+        for (int x = 0; x < frame_width; ++x) out[x] = seen(a, b, x);
+    }
+    return frame;
 }
 
 GifFrame whole(const IndexedImage& image) {
@@ -203,41 +205,102 @@ GifFrame whole(const IndexedImage& image) {
 
 }  // namespace
 
-std::vector<std::uint8_t> gif_bytes(const Animation& animation, const PictureOptions& options) {
-    if (animation.empty()) throw std::runtime_error("an animation needs a screen");
-    std::vector<Piece> pieces = pieces_of(animation, options);
+// The screens as they come: each is kept until the next one shows whether
+// it was the last, and the frame on its way out until the next picture
+// shows how long it stays.
+struct GifWriter::State {
+    State(const PictureOptions& o, Sink sink)
+        : options(o),
+          stream(cell_width(o) * screen_columns * o.scale, glyph_height * screen_rows * o.scale, true,
+                 std::move(sink)) {}
 
-    // Each screen is drawn once for each phase it shows.
-    std::size_t drawn_frame = animation.size();
-    IndexedImage drawn[2];
-    auto image_of = [&](const Piece& p) -> const IndexedImage& {
-        if (p.frame != drawn_frame) {
-            drawn_frame = p.frame;
-            drawn[0] = drawn[1] = IndexedImage{};
+    // One screen, in each phase of the blink it goes through.
+    void screen(const AnimationFrame& frame, bool last) {
+        std::int64_t start = centiseconds(ticks);
+        ticks += frame.ticks;
+        std::int64_t end = centiseconds(ticks);
+        if (last && frame.ticks == 0) end = start + final_hold_centiseconds;
+        drawn[0] = drawn[1] = IndexedImage{};
+        if (!shows_blinking(frame.screen, options) || end == start) {
+            picture(frame.screen, true, end - start, last);
+            return;
         }
-        IndexedImage& image = drawn[p.blink_on ? 1 : 0];
-        if (image.pixels.empty()) image = render_screen(animation[p.frame].screen, options, p.blink_on);
-        return image;
-    };
-
-    IndexedImage shown = image_of(pieces[0]);
-    GifStream encoder(shown.width, shown.height, true);
-    GifFrame pending = whole(shown);
-    pending.delay = pieces[0].end - pieces[0].start;
-    for (std::size_t i = 1; i < pieces.size(); ++i) {
-        const IndexedImage& next = image_of(pieces[i]);
-        std::optional<GifFrame> frame = changes(shown, next);
-        if (!frame) {
-            pending.delay += pieces[i].end - pieces[i].start;
-            continue;
+        // The blink runs on its own clock from the start of the run.
+        auto phase = static_cast<std::int64_t>(static_cast<double>(start) / (blink_phase_seconds * 100.0));
+        while (phase > 0 && blink_boundary(phase) > start) --phase;
+        while (blink_boundary(phase + 1) <= start) ++phase;
+        for (std::int64_t from = start; from < end; ++phase) {
+            std::int64_t to = std::min(end, blink_boundary(phase + 1));
+            picture(frame.screen, phase % 2 == 0, to - from, last && to == end);
+            from = to;
         }
-        encoder.put(pending);
-        pending = std::move(*frame);
-        pending.delay = pieces[i].end - pieces[i].start;
-        shown = next;
     }
-    encoder.put(pending);
-    return encoder.finish();
+
+    // A picture shown for `time` centiseconds.
+    void picture(const TextScreen& screen, bool blink_on, std::int64_t time, bool last) {
+        IndexedImage& image = drawn[blink_on ? 1 : 0];
+        if (image.pixels.empty()) image = render_screen(screen, options, blink_on);
+        if (!pending) {
+            if (time < shortest_delay_centiseconds && !last) {
+                carried += time;
+                return;
+            }
+            pending = whole(image);
+            pending->delay = time + std::exchange(carried, 0);
+            shown = image;
+            return;
+        }
+        std::optional<GifFrame> frame = changes(shown, image);
+        if (!frame) {
+            pending->delay += time;
+            return;
+        }
+        if (time < shortest_delay_centiseconds && !last) {
+            carried += time;
+            return;
+        }
+        stream.put(*pending);
+        pending = std::move(*frame);
+        pending->delay = time + std::exchange(carried, 0);
+        shown = image;
+    }
+
+    PictureOptions options;
+    GifStream stream;
+    std::optional<AnimationFrame> latest;  // not yet drawn: it may be the last
+    std::uint64_t ticks = 0;               // the time of the screens drawn
+    IndexedImage drawn[2];                 // the screen being drawn, off and on
+    IndexedImage shown;                    // the picture the GIF shows so far
+    std::optional<GifFrame> pending;       // its frame, its delay still growing
+    std::int64_t carried = 0;              // the time of pictures too short to show
+};
+
+GifWriter::GifWriter(const PictureOptions& options, Sink sink)
+    : state_(std::make_unique<State>(options, std::move(sink))) {}
+
+GifWriter::~GifWriter() = default;
+
+void GifWriter::add(const AnimationFrame& frame) {
+    if (state_->latest) state_->screen(*state_->latest, false);
+    state_->latest = frame;
+}
+
+void GifWriter::finish() {
+    State& s = *state_;
+    if (!s.latest) throw std::runtime_error("an animation needs a screen");
+    s.screen(*s.latest, true);
+    s.latest.reset();
+    s.pending->delay = std::max<std::int64_t>(s.pending->delay + s.carried, shortest_delay_centiseconds);
+    s.stream.put(*s.pending);
+    s.stream.finish();
+}
+
+std::vector<std::uint8_t> gif_bytes(const Animation& animation, const PictureOptions& options) {
+    std::vector<std::uint8_t> bytes;
+    GifWriter writer(options, [&bytes](std::span<const std::uint8_t> b) { bytes.insert(bytes.end(), b.begin(), b.end()); });
+    for (const AnimationFrame& frame : animation) writer.add(frame);
+    writer.finish();
+    return bytes;
 }
 
 }  // namespace folivex::picture

@@ -13,8 +13,17 @@ picture::TextCursor text_cursor(CursorPosition p) {
 }  // namespace
 
 RecordedRun run_recorded(const DocumentPackage& package, KeyScript script, std::uint8_t mode) {
+    picture::Animation animation;
+    RecordedRun recorded = run_recorded(package, std::move(script), mode,
+                                        [&animation](const picture::AnimationFrame& f) { animation.push_back(f); });
+    recorded.animation = std::move(animation);
+    return recorded;
+}
+
+RecordedRun run_recorded(const DocumentPackage& package, KeyScript script, std::uint8_t mode,
+                         const picture::AnimationRecorder::Sink& frames) {
     auto pc = std::make_unique<VirtualPc>(std::move(script), mode);
-    picture::AnimationRecorder recorder(mode);
+    picture::AnimationRecorder recorder(mode, frames);
     pc->watch_keyboard([&recorder](const std::array<std::uint8_t, screen_bytes>& video,
                                    CursorPosition cursor, std::uint64_t tick) {
         recorder.keyboard_call(video, text_cursor(cursor), tick);
@@ -22,9 +31,7 @@ RecordedRun run_recorded(const DocumentPackage& package, KeyScript script, std::
     RecordedRun recorded{run_headless(package, std::move(pc)), {}, {}};
     VirtualPc& done = *recorded.run.pc;
     done.watch_keyboard(nullptr);
-    recorded.animation =
-        recorder.finish(done.video_memory(), text_cursor(done.cursor()), done.ticks_since_start());
-    recorded.last = recorded.animation.back().screen;
+    recorded.last = recorder.finish(done.video_memory(), text_cursor(done.cursor()), done.ticks_since_start());
     return recorded;
 }
 

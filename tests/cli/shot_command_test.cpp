@@ -70,7 +70,7 @@ TEST(ShotCommand, WritesTheFormatThatTheNameOrFormatAsks) {
         {"-o a.png", "a.png", 720},
         {"-o B.PNG --8dot", "B.PNG", 640},
         {"-o c.png --scale 2 --blink off --no-cursor", "c.png", 1440},
-        {"--format gif -o d.picture", "d.picture", 720},
+        {"--format gif -o d", "d", 720},
         {"doc.txt --title 'A title' -o e.ans", "e.ans", 0},
         {"-o f.bin", "f.bin", 0},
     };
@@ -79,7 +79,7 @@ TEST(ShotCommand, WritesTheFormatThatTheNameOrFormatAsks) {
         ASSERT_EQ(o.status, 0) << c.arguments << ": " << o.err;
         EXPECT_EQ(o.out + o.err, "");
         auto bytes = file_bytes(folder.file(c.file));
-        if (c.file == "d.picture") {
+        if (c.file == "d") {
             EXPECT_EQ(decode_gif(bytes).width, c.width);
         } else if (c.width) {
             auto image = decode_png(bytes);
@@ -90,9 +90,30 @@ TEST(ShotCommand, WritesTheFormatThatTheNameOrFormatAsks) {
             std::string sauce(bytes.end() - 128, bytes.end());
             EXPECT_EQ(sauce.substr(0, 7 + 7), "SAUCE00A title");
         } else {
-            EXPECT_EQ(bytes.size(), 4000u);
+            EXPECT_EQ(bytes.size(), 4000u + 1 + 128) << "the screen, the end-of-file byte, the record";
         }
     }
+}
+
+TEST(ShotCommand, NotesANameThatSaysAnotherFormatAndWritesItAsAsked) {
+    ScratchFolder folder;
+    struct Case {
+        std::string arguments, file, note;
+    } cases[] = {
+        {"shot --format gif -o x.png", "x.png", "folivex: x.png: the name says .png, but the file is an animated GIF\n"},
+        {"shot --format bin -o x.TXT", "x.TXT", "folivex: x.TXT: the name says .txt, but the file is a BIN picture\n"},
+        {"shot --format png -o y.PNG", "y.PNG", ""},
+        {"html -o page.txt", "page.txt", "folivex: page.txt: the name says .txt, but the file is a web page\n"},
+        {"html -o page.htm", "page.htm", ""},
+        {"html -o page", "page", ""},
+    };
+    for (const auto& c : cases) {
+        Output o = run_folivex(c.arguments, folder.path.string());
+        EXPECT_EQ(o.status, 0) << c.arguments;
+        EXPECT_EQ(o.err, c.note) << c.arguments;
+        EXPECT_TRUE(folder.has(c.file)) << c.arguments;
+    }
+    EXPECT_EQ(decode_gif(file_bytes(folder.file("x.png"))).width, 720);
 }
 
 TEST(ShotCommand, BinHoldsTheScreenThatPlayPrints) {
@@ -102,7 +123,7 @@ TEST(ShotCommand, BinHoldsTheScreenThatPlayPrints) {
     Output play = run_folivex("play --keys 'PgDn Down' --attributes");
     ASSERT_EQ(play.status, 0) << play.err;
     auto bin = file_bytes(folder.file("s.bin"));
-    ASSERT_EQ(bin.size(), 4000u);
+    ASSERT_EQ(bin.size(), 4129u);
     auto l = lines(play.out);
     ASSERT_GE(l.size(), 50u);
     static const char* hex = "0123456789ABCDEF";
@@ -122,12 +143,12 @@ TEST(ShotCommand, BinHoldsTheScreenThatPlayPrints) {
 TEST(ShotCommand, GifStartsWithThePngOfAnEmptyScript) {
     ScratchFolder folder;
     ASSERT_EQ(run_folivex("shot -o empty.png", folder.path.string()).status, 0);
-    Output o = run_folivex("shot --keys 'PgDn wait:9 Down' -o run.gif", folder.path.string());
+    Output o = run_folivex("shot --keys 'wait:1 PgDn wait:9 Down' -o run.gif", folder.path.string());
     ASSERT_EQ(o.status, 0) << o.err;
     auto gif = decode_gif(file_bytes(folder.file("run.gif")));
     ASSERT_EQ(gif.frames.size(), 3u);
     EXPECT_EQ(gif.frames[0].picture, decode_png(file_bytes(folder.file("empty.png"))));
-    EXPECT_EQ(gif.frames[1].delay, 49);  // 9 ticks
+    EXPECT_EQ(gif.frames[1].delay, 50);  // 9 ticks, from 0.05 s to 0.55 s
 }
 
 TEST(ShotCommand, ModeSevenPicturesAreGreys) {

@@ -87,7 +87,8 @@ TEST(AnsiPicture, AnsiloveDrawsOurAnsAndBinFilesAsWeDo) {
         // -S: the width, the ninth column and the iCE colours from the record.
         expect_same_cells(s, ansilove(scratch, ans, "-S"), ours, blink, true);
         if (blink) continue;
-        std::string bin = scratch.write("every.bin", {s.video.begin(), s.video.end()});
+        // ansilove takes neither the width nor the font's from a BIN's record.
+        std::string bin = scratch.write("every.bin", bin_bytes(s, a));
         expect_same_cells(s, ansilove(scratch, bin, "-c 80 -b 9 -i"), ours, blink, false);
     }
 }
@@ -130,6 +131,27 @@ TEST(AnsiPicture, EndsWithASauceRecordAsArtViewersReadIt) {
         EXPECT_EQ(little_endian(r, sauce::height, 2), 25u);
         EXPECT_EQ(r[sauce::flags], k.flags);
         EXPECT_EQ(std::string(reinterpret_cast<const char*>(&r[sauce::font])), "IBM VGA");
+    }
+}
+
+TEST(AnsiPicture, BinIsTheVideoMemoryWithARecordOfItsWidth) {
+    for (bool blink : {true, false}) {
+        AnsiOptions a;
+        a.blink = blink;
+        a.title = "Every cell";
+        a.date = "19880401";
+        TextScreen s = every_character_and_attribute();
+        auto bytes = bin_bytes(s, a);
+        ASSERT_EQ(bytes.size(), 4000u + 1 + sauce::size);
+        EXPECT_TRUE(std::equal(s.video.begin(), s.video.end(), bytes.begin()));
+        EXPECT_EQ(bytes[4000], 0x1A);
+        std::vector<std::uint8_t> r(bytes.begin() + 4001, bytes.end());
+        EXPECT_EQ(std::string(r.begin(), r.begin() + 17), "SAUCE00Every cell");
+        EXPECT_EQ(little_endian(r, sauce::file_size, 4), 4000u);
+        EXPECT_EQ(r[sauce::data_type], sauce::binary_text);
+        EXPECT_EQ(r[sauce::file_type], 40) << "the width in pairs of characters";
+        EXPECT_EQ(little_endian(r, sauce::width, 4), 0u) << "the type fields stay 0 for BIN";
+        EXPECT_EQ(r[sauce::flags], blink ? 0x04 : 0x05);
     }
 }
 

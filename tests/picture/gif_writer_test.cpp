@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <numeric>
 
 #include "run/picture_capture.hpp"
@@ -132,6 +133,70 @@ TEST(GifPicture, AHoldLongerThanAFrameCanTakeGoesOnInEmptyFrames) {
     EXPECT_EQ(gif.frames[0].delay, 65535);
     EXPECT_EQ(gif.frames[0].delay + gif.frames[1].delay, 109851);
     EXPECT_EQ(gif.frames[1].picture, gif.frames[0].picture);
+}
+
+TEST(GifPicture, AScreenShownForLessThanTwoHundredthsIsMergedIntoTheNext) {
+    // Typed without waits: the first screen, the prompt and each letter have
+    // no time of their own; the search's screen has the rest.
+    RecordedRun run = recorded(ft::doc(numbered_lines(80)), "\"f\" \"line 4\" Enter wait:10 PgDn");
+    ASSERT_GE(run.animation.size(), 8u);
+    std::int64_t ticks = 0;
+    for (const auto& f : run.animation) ticks += f.ticks;
+    GifSeen gif = gif_of(run.animation);
+    ASSERT_EQ(gif.frames.size(), 2u);
+    EXPECT_EQ(gif.frames[0].width * gif.frames[0].height, 720 * 400) << "the first frame is whole";
+    EXPECT_EQ(gif.frames[0].picture, png_of(run.animation[run.animation.size() - 2].screen));
+    EXPECT_EQ(gif.frames[0].delay, std::llround(ticks * 100 / picture::ticks_per_second));
+    EXPECT_EQ(gif.frames[1].picture, png_of(run.last));
+    EXPECT_EQ(gif.frames[1].delay, 200);
+
+    // A blink's phase cut to one hundredth by a change goes to the next picture.
+    RecordedRun blinking = recorded(ft::doc("~8Eblink\n"), "wait:30");
+    picture::TextScreen still = blinking.last;
+    still.video[80 * 2] = 'B';
+    picture::Animation animation{{still, 4}, {blinking.last, 0}, {still, 20}};
+    for (const auto& f : gif_of(animation).frames) EXPECT_GE(f.delay, 2);
+}
+
+TEST(GifPicture, NoisyScreensComeBackAsDrawn) {
+    // Every character in every attribute: many codes, and the dictionary
+    // starts over many times in each frame.
+    picture::Animation animation(3);
+    for (int k = 0; k < 3; ++k) {
+        for (int i = 0; i < 2000; ++i) {
+            animation[k].screen.video[i * 2] = static_cast<std::uint8_t>(i * (k + 7));
+            animation[k].screen.video[i * 2 + 1] = static_cast<std::uint8_t>(i * 101 + k);
+        }
+        animation[k].ticks = 3;
+    }
+    picture::PictureOptions steady;
+    steady.blink = false;
+    GifSeen gif = decode_gif(picture::gif_bytes(animation, steady));
+    ASSERT_EQ(gif.frames.size(), 3u);
+    for (int k = 0; k < 3; ++k)
+        EXPECT_EQ(gif.frames[k].picture, decode_png(picture::png_bytes(picture::render_screen(animation[k].screen, steady))))
+            << k;
+}
+
+TEST(GifPicture, FramesAreWrittenAsTheScreensCome) {
+    RecordedRun run = recorded(ft::doc(numbered_lines(80)), "wait:2 PgDn wait:2 PgDn wait:2 PgDn wait:2 PgUp");
+    ASSERT_EQ(run.animation.size(), 5u);
+    std::vector<std::uint8_t> bytes;
+    std::vector<std::size_t> written;
+    picture::GifWriter writer({}, [&](std::span<const std::uint8_t> b) { bytes.insert(bytes.end(), b.begin(), b.end()); });
+    for (const auto& f : run.animation) {
+        writer.add(f);
+        written.push_back(bytes.size());
+    }
+    writer.finish();
+    // A screen waits for the next to know whether it is the last, and its
+    // frame for the next picture to know its delay; then it is written.
+    EXPECT_EQ(written[1], written[0]);
+    EXPECT_GT(written[2], written[1]);
+    EXPECT_GT(written[3], written[2]);
+    EXPECT_GT(written[4], written[3]);
+    EXPECT_EQ(bytes, picture::gif_bytes(run.animation, {}));
+    EXPECT_EQ(decode_gif(bytes).frames.size(), 5u);
 }
 
 }  // namespace

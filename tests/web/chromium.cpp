@@ -168,7 +168,7 @@ Json Chromium::call(const std::string& method, const Json& params, const std::st
 }
 
 BrowserPage::BrowserPage(Chromium& browser, const std::filesystem::path& page,
-                         const std::filesystem::path& downloads)
+                         const std::filesystem::path& downloads, const std::string& fragment)
     : browser_(browser) {
     browser_.call("Browser.setDownloadBehavior",
                   {{"behavior", "allow"}, {"downloadPath", downloads.string()}});
@@ -176,11 +176,16 @@ BrowserPage::BrowserPage(Chromium& browser, const std::filesystem::path& page,
     session_ = browser_.call("Target.attachToTarget", {{"targetId", target_}, {"flatten", true}})["sessionId"];
     browser_.call("Performance.enable", Json::object(), session_);
     browser_.call("Emulation.setFocusEmulationEnabled", {{"enabled", true}}, session_);
-    browser_.call("Page.navigate", {{"url", "file://" + std::filesystem::absolute(page).string()}}, session_);
+    browser_.call("Page.navigate", {{"url", "file://" + std::filesystem::absolute(page).string() + fragment}},
+                  session_);
     if (!wait_until("window.folivexPage !== undefined && folivexPage.memory !== null && folivexPage.idle()",
                     std::chrono::seconds(20)))
         throw std::runtime_error("the page did not start its viewer: " +
                                  evaluate("document.getElementById('keys').textContent").dump());
+}
+
+Json BrowserPage::call(const std::string& method, const Json& params) {
+    return browser_.call(method, params, session_);
 }
 
 BrowserPage::~BrowserPage() {

@@ -50,9 +50,12 @@ private:
 // One tab of the browser with a page loaded from a file.
 class BrowserPage {
 public:
-    // Opens the page; downloads go to `downloads`. Throws std::runtime_error
-    // when the page does not load.
-    BrowserPage(Chromium&, const std::filesystem::path& page, const std::filesystem::path& downloads);
+    // Opens the page, with a fragment ("#line=200") or none; downloads go to
+    // `downloads`. Throws std::runtime_error when the page does not load.
+    BrowserPage(Chromium&, const std::filesystem::path& page, const std::filesystem::path& downloads,
+                const std::string& fragment = "");
+    // Runs a command of the protocol in this tab.
+    Json call(const std::string& method, const Json& params = Json::object());
     BrowserPage(const BrowserPage&) = delete;
     BrowserPage& operator=(const BrowserPage&) = delete;
     ~BrowserPage();

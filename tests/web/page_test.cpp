@@ -2,9 +2,13 @@
 // typed at as a person types: after each key script the screen in the
 // page's video memory (read through the page's test hook) must be the
 // screen folivex play shows for the same keys, cell for cell, with the
-// cursor; a screenshot must show those cells in their colours; T must offer
-// the text as a download, LPT1 must reach the print dialog, and the page
-// must cost next to nothing while nobody types.
+// cursor; a screenshot must show those cells in their colours; the screen
+// must fit windows from a phone's to a desktop's whole and centred; the rows
+// must be text that the browser finds and copies, with its own keys left to
+// it; the address must keep the place; swipes and the bar of keys must type;
+// printing must print the shown text; T must offer the text as a download,
+// LPT1 must reach the print dialog, and the page must cost next to nothing
+// while nobody types.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -16,6 +20,7 @@
 
 #include "cli/run_folivex.hpp"
 #include "document/carried_document.hpp"
+#include "document/code_page_437.hpp"
 #include "document/text_import.hpp"
 #include "picture/cell_look.hpp"
 #include "picture/cell_renderer.hpp"
@@ -229,8 +234,8 @@ TEST_F(WebPage, EscEndsTheViewerAndGivesTheKeysBackToTheBrowser) {
     page_->type("PgDn Esc");
     ASSERT_TRUE(page_->wait_until("folivexPage.ended", 5s));
     expect_as_played("PgDn Esc", "PgDn Esc");
-    EXPECT_EQ(page_->evaluate("document.getElementById('keys').textContent"),
-              "The document has ended. Reload the page to read it again.");
+    EXPECT_EQ(page_->evaluate("document.getElementById('ended').hidden"), false);
+    EXPECT_EQ(page_->evaluate("document.getElementById('ended').textContent"), "The document has ended. Read again");
 }
 
 TEST_F(WebPage, CostsNextToNothingWhileNobodyTypes) {
@@ -242,10 +247,135 @@ TEST_F(WebPage, CostsNextToNothingWhileNobodyTypes) {
     EXPECT_LT(busy, 0.2);
 }
 
+// The screen's box in CSS pixels and the window's size.
+struct Box {
+    double x, y, width, height, window_width, window_height;
+};
+
+Box screen_box(BrowserPage& page) {
+    Json b = page.evaluate(
+        "new Promise((done) => requestAnimationFrame(() => requestAnimationFrame(() => {"
+        " const r = document.getElementById('screen').getBoundingClientRect();"
+        " const w = document.documentElement;"
+        " done([r.x, r.y, r.width, r.height, Math.min(w.clientWidth, innerWidth), Math.min(w.clientHeight, innerHeight)]);"
+        " })))");
+    return {b[0], b[1], b[2], b[3], b[4], b[5]};
+}
+
+TEST_F(WebPage, TheScreenFitsEveryWindowWholeAndCentred) {
+    struct Case {
+        int width, height;
+        double ratio;
+        bool mobile;
+        double whole;  // the whole number of device pixels a screen pixel takes, 0: smooth
+    } cases[] = {
+        {390, 844, 3, true, 0},     // a phone upright: 1.625 device pixels a screen pixel
+        {844, 390, 3, true, 0},     // turned
+        {390, 844, 3, true, 0},     // and back
+        {600, 500, 1, false, 0},
+        {800, 413, 1, false, 0},
+        {1500, 1000, 1, false, 2},
+        {1280, 720, 2, false, 0},
+        {1920, 1080, 1, false, 2},
+    };
+    std::optional<Box> upright;
+    for (const auto& c : cases) {
+        page_->call("Emulation.setDeviceMetricsOverride", {{"width", c.width}, {"height", c.height},
+                                                          {"deviceScaleFactor", c.ratio}, {"mobile", c.mobile}});
+        Box b = screen_box(*page_);
+        std::string size = std::to_string(c.width) + " x " + std::to_string(c.height);
+        EXPECT_GE(b.x, 0) << size;
+        EXPECT_GE(b.y, 0) << size << ": the title row is cut";
+        EXPECT_LE(b.x + b.width, b.window_width + 0.5) << size;
+        EXPECT_LE(b.y + b.height, b.window_height + 0.5) << size;
+        EXPECT_NEAR(b.x, b.window_width - b.x - b.width, 1) << size << ": centred";
+        EXPECT_NEAR(b.width / b.height, 720.0 / 400, 0.01) << size;
+        // The legend under it is in the window too, and the screen is not
+        // needlessly small: it, or it and the legend, nearly fill one side.
+        double legend_bottom = page_->evaluate("document.getElementById('keys').getBoundingClientRect().bottom");
+        EXPECT_LE(legend_bottom, b.window_height + 0.5) << size;
+        EXPECT_GT(std::max(b.width / b.window_width, (legend_bottom - b.y) / b.window_height), 0.75) << size;
+        if (c.whole != 0) {
+            EXPECT_DOUBLE_EQ(b.width * c.ratio, 720 * c.whole) << size;
+        }
+        if (c.width == 390 && !upright) upright = b;
+        if (c.width == 390) {
+            EXPECT_EQ(b.width, upright->width) << "after turning the phone and back";
+        }
+    }
+}
+
+TEST_F(WebPage, TheRowsAreTextToFindSelectAndCopyAndTheBrowserKeepsItsKeys) {
+    type("PgDn");
+    auto play = testing::play(carried_package(), "PgDn");
+    Json rows = page_->evaluate("Array.from(document.querySelectorAll('#rows div'), (d) => d.textContent)");
+    ASSERT_EQ(rows.size(), 25u);
+    for (int r = 0; r < 25; ++r) {
+        std::string expected;
+        for (int c = 0; c < 80; ++c) expected += glyph_utf8(play.run.pc->character_at(r, c));
+        EXPECT_EQ(rows[r], expected) << "row " << r;
+    }
+    EXPECT_EQ(page_->evaluate("document.querySelectorAll('#rows div')[24].getAttribute('aria-live')"), "polite");
+    // The browser's find finds a word of the screen and selects it.
+    std::string row5 = rows[5];
+    std::string word = row5.substr(row5.find_first_not_of(' '), row5.find(' ', row5.find_first_not_of(' ')) - row5.find_first_not_of(' '));
+    ASSERT_GE(word.size(), 3u);
+    EXPECT_EQ(page_->evaluate("getSelection().removeAllRanges(), window.find(" + Json(word).dump() + ")"), true) << word;
+    EXPECT_EQ(page_->evaluate("getSelection().toString()"), word);
+    // Ctrl+F, Ctrl+C, Ctrl+A and Ctrl+P are the browser's: the viewer opens no prompt.
+    for (const char* letter : {"F", "C", "A", "P"})
+        page_->press(std::string("Key") + letter, std::string(1, char(letter[0] + 32)), letter[0], 2);
+    type("");
+    expect_as_played("Ctrl+F Ctrl+C", "PgDn");
+}
+
+TEST_F(WebPage, TheAddressKeepsThePlaceAndReadAgainOpensThere) {
+    page_.reset();
+    page_ = std::make_unique<BrowserPage>(*browser_, scratch_->path / "hint.html", downloads_->path, "#line=200");
+    expect_as_played("#line=200", "\"n\" \"200\" Enter");
+    type("PgUp Right");
+    EXPECT_EQ(page_->evaluate("location.hash"), "#line=177&col=21");
+    type("Home");
+    EXPECT_EQ(page_->evaluate("location.hash"), "") << "the top needs no fragment";
+    type("Right");
+    EXPECT_EQ(page_->evaluate("location.hash"), "#line=1&col=21");
+    page_->type("Esc");
+    ASSERT_TRUE(page_->wait_until("folivexPage.ended", 5s));
+    page_->evaluate("document.getElementById('again').click()");
+    ASSERT_TRUE(page_->wait_until(
+        "window.folivexPage && !folivexPage.ended && folivexPage.memory !== null && folivexPage.idle()", 20s));
+    expect_as_played("Read again", "Right");
+}
+
+TEST_F(WebPage, SwipesScrollAndTheBarTypesIntoThePrompts) {
+    page_->call("Emulation.setTouchEmulationEnabled", {{"enabled", true}, {"maxTouchPoints", 1}});
+    Box b = screen_box(*page_);
+    auto swipe = [&](double from, double to) {
+        double x = b.x + b.width / 2;
+        page_->call("Input.dispatchTouchEvent", {{"type", "touchStart"}, {"touchPoints", {{{"x", x}, {"y", from}}}}});
+        page_->call("Input.dispatchTouchEvent", {{"type", "touchMove"}, {"touchPoints", {{{"x", x}, {"y", to}}}}});
+        page_->call("Input.dispatchTouchEvent", {{"type", "touchEnd"}, {"touchPoints", Json::array()}});
+        ASSERT_TRUE(page_->wait_until("folivexPage.idle()", 10s));
+    };
+    double row = b.height / 25;
+    swipe(b.y + row * 20, b.y + row * 17);  // three rows up: three lines on
+    expect_as_played("a swipe of three rows", "Down Down Down");
+    swipe(b.y + row * 22, b.y + row * 2);   // most of the screen: a page
+    expect_as_played("a long swipe", "Down Down Down PgDn");
+    EXPECT_EQ(page_->evaluate("document.getElementById('bar').hidden"), false);
+    // N on the bar, the number in its field, Enter from the phone's keyboard.
+    page_->evaluate("document.querySelector('#bar button[data-code=KeyN]').click()");
+    EXPECT_EQ(page_->evaluate("document.activeElement.id"), "typing");
+    page_->evaluate("const f = document.getElementById('typing'); f.value = '100'; f.dispatchEvent(new Event('input'));"
+                    "f.dispatchEvent(new KeyboardEvent('keydown', { key: 'Enter', bubbles: true }))");
+    type("");
+    expect_as_played("N 100 Enter on the bar", "Down Down Down PgDn \"n\" \"100\" Enter");
+}
+
 // Documents of their own, each on a page made from its text.
 class WebPageOfAText : public ::testing::Test {
 protected:
-    void open(const std::string& text) {
+    void open(const std::string& text, const std::string& fragment = "") {
         scratch_.write_text("document.txt", text);
         auto made = testing::run_folivex("html '" + scratch_.file("document.txt") + "' --title Document -o '" +
                                          scratch_.file("document.html") + "'");
@@ -253,7 +383,7 @@ protected:
         std::string why;
         browser_ = Chromium::start(scratch_.path, why);
         ASSERT_NE(browser_, nullptr) << why;
-        page_ = std::make_unique<BrowserPage>(*browser_, scratch_.path / "document.html", scratch_.path);
+        page_ = std::make_unique<BrowserPage>(*browser_, scratch_.path / "document.html", scratch_.path, fragment);
     }
     void expect_as_played(const std::string& text, const std::string& play_keys) {
         Json video = page_->evaluate("folivexPage.video()");
@@ -266,6 +396,19 @@ protected:
     std::unique_ptr<Chromium> browser_;
     std::unique_ptr<BrowserPage> page_;
 };
+
+TEST_F(WebPageOfAText, PrintingThePagePrintsTheTextAsTheViewerShowsIt) {
+    std::string text = "~1Etitle~#2 line\nshown ~/Osecret\nall secret\n~/Nshown again\n";
+    open(text, "#label=2");
+    expect_as_played(text, "F2");
+    page_->call("Emulation.setEmulatedMedia", {{"media", "print"}});
+    EXPECT_EQ(page_->evaluate("getComputedStyle(document.getElementById('printout')).display"), "block");
+    EXPECT_EQ(page_->evaluate("getComputedStyle(document.getElementById('display')).display"), "none");
+    EXPECT_EQ(page_->evaluate("document.getElementById('printout').textContent"), "title line\nshown \nshown again\n");
+    // The bar offers the labels in use.
+    EXPECT_EQ(page_->evaluate("Array.from(document.querySelectorAll('#bar button'), (b) => b.textContent).join(' ')"),
+              "PgUp PgDn Home End F C N T F2 Esc");
+}
 
 TEST_F(WebPageOfAText, RunsNoCommandButShowsTheMessageAndWaits) {
     std::string text = "~/X{DIR}\nsecond line\n";

@@ -58,6 +58,10 @@ public:
     // Puts a rectangle of the picture on the canvas; `rgba` is the whole
     // picture, four bytes a pixel, row by row.
     virtual void show(const std::uint8_t* rgba, PixelRect) = 0;
+    // The screen's 25 rows as text, for reading, selecting, copying, finding
+    // and screen readers: UTF-8 glyphs of code page 437, the rows ended by
+    // LF. Given whenever a character of the screen changed.
+    virtual void show_text(const std::string& rows) = 0;
     // Puts the cursor there, or takes it away.
     virtual void show_cursor(std::optional<CursorMark>) = 0;
     // Offers a file for the reader to save under the name.

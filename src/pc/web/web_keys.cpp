@@ -139,6 +139,11 @@ bool viewer_takes(KeyEvent key) {
            (character >= first_typed && character <= last_typed);
 }
 
+bool browsers_own(std::string_view code, unsigned modifiers) {
+    bool ctrl = (modifiers & web_modifier::ctrl) != 0, alt = (modifiers & web_modifier::alt) != 0;
+    return ctrl && !alt && (code == "KeyA" || code == "KeyC" || code == "KeyF" || code == "KeyP");
+}
+
 std::vector<WebKeyRow> web_key_table() {
     std::vector<std::string_view> codes(std::begin(letter_codes), std::end(letter_codes));
     for (const auto& k : typing_keys) codes.push_back(k.code);
@@ -154,7 +159,7 @@ std::vector<WebKeyRow> web_key_table() {
         WebKeyRow row{code, {}};
         for (unsigned bits = 0; bits < web_modifier::combinations; ++bits) {
             auto key = web_key(code, bits);
-            if (key && viewer_takes(*key)) row.words[bits] = key->word;
+            if (key && viewer_takes(*key) && !browsers_own(code, bits)) row.words[bits] = key->word;
         }
         table.push_back(row);
     }

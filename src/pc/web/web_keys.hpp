@@ -40,6 +40,11 @@ std::optional<KeyEvent> web_key(std::string_view code, unsigned modifiers);
 // every key the viewer takes does as well.
 bool viewer_takes(KeyEvent);
 
+// The browser's own commands on the page's text, which the page leaves to
+// it whatever the viewer would make of them: Ctrl+A (select all), Ctrl+C
+// (copy), Ctrl+F (find) and Ctrl+P (print).
+bool browsers_own(std::string_view code, unsigned modifiers);
+
 // One code's words for every combination of the modifiers, 0 where the
 // browser keeps the key.
 struct WebKeyRow {

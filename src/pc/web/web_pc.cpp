@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "document/code_page_437.hpp"
 #include "document/text_import.hpp"
 
 namespace folivex {
@@ -61,7 +62,15 @@ WebPc::Microseconds WebPc::now() const {
 void WebPc::flush() {
     picture::TextScreen screen = text_screen();
     PixelRect changed = screen_.update(screen, static_cast<double>(now()) / 1e6);
-    if (!changed.empty()) browser_.show(screen_.rgba(), changed);
+    if (!changed.empty()) {
+        browser_.show(screen_.rgba(), changed);
+        std::string rows;
+        for (int r = 0; r < screen_rows; ++r) {
+            for (int c = 0; c < screen_columns; ++c) append_utf8(rows, code_page_437[screen.character(r, c)]);
+            rows += '\n';
+        }
+        if (rows != text_shown_) browser_.show_text(text_shown_ = std::move(rows));
+    }
     auto cursor = WebScreen::cursor_of(screen);
     if (cursor_shown_ != cursor) {
         browser_.show_cursor(cursor);

@@ -73,6 +73,7 @@ private:
     BiosClock clock_;
     WebScreen screen_;
     std::optional<std::optional<CursorMark>> cursor_shown_;  // none before the first flush
+    std::string text_shown_;                                 // the rows last given as text
     int bells_heard_ = 0;
     std::deque<KeyEvent> typed_ahead_;  // keys the BIOS buffer has no room for yet
 

@@ -65,13 +65,16 @@ TEST(WebKeys, TheTableKeepsFromTheBrowserOnlyTheKeysTheViewerUses) {
         unsigned modifiers;
         bool viewer_takes;
     } cases[] = {
-        {"PageDown", 0, true},  {"F5", 0, true},       {"KeyS", ctrl, true},    {"KeyF", ctrl, true},
+        {"PageDown", 0, true},  {"F5", 0, true},       {"KeyS", ctrl, true},    {"KeyF", 0, true},
         {"KeyT", alt, true},    {"KeyX", 0, true},     {"Insert", 0, true},     {"Backspace", 0, true},
         {"Numpad8", num_lock, true}, {"Space", 0, true},
         // The browser's: reload, tabs, focus, devtools and the Alt menus.
         {"KeyR", ctrl, false},  {"KeyL", ctrl, false}, {"Tab", 0, false},       {"Tab", shift, false},
         {"PageDown", ctrl, false}, {"F1", shift, false}, {"F4", alt, false},    {"KeyD", alt, false},
         {"ArrowLeft", alt, false},
+        // The browser's commands on the page's text: select all, copy, find, print.
+        {"KeyA", ctrl, false}, {"KeyC", ctrl, false}, {"KeyF", ctrl, false}, {"KeyP", ctrl, false},
+        {"KeyC", ctrl | shift, false}, {"KeyC", 0, true},
     };
     for (const auto& c : cases) {
         auto words = words_of(c.code);

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "document/code_page_437.hpp"
 #include "document/text_import.hpp"
 #include "pc/model/bios_clock.hpp"
 #include "pc/model/pc_keys.hpp"
@@ -68,6 +69,7 @@ public:
         shown.push_back(r);
         picture.assign(rgba, rgba + WebScreen::width * WebScreen::height * 4);
     }
+    void show_text(const std::string& rows) override { texts.push_back(rows); }
     void show_cursor(std::optional<CursorMark> c) override { cursors.push_back(c); }
     void offer_download(const std::string& name, std::span<const std::uint8_t> bytes) override {
         downloads.emplace_back(name, std::string(bytes.begin(), bytes.end()));
@@ -81,6 +83,7 @@ public:
     std::vector<PixelRect> shown;
     std::vector<std::uint8_t> picture;
     std::vector<std::optional<CursorMark>> cursors;
+    std::vector<std::string> texts;
     std::vector<std::pair<std::string, std::string>> downloads;
     std::vector<std::string> printed;
     int bells = 0;
@@ -148,6 +151,20 @@ TEST(WebPc, TheCanvasShowsTheCellsAsTheRendererDrawsThem) {
     auto cursor = *run.page.cursors.back();
     EXPECT_EQ(cursor.row, run.pc.model().cursor().row);
     EXPECT_EQ(cursor.colour, picture::vga_palette[run.pc.model().attribute_at(cursor.row, cursor.column) & 0x0F]);
+}
+
+TEST(WebPc, TheRowsGoToThePageAsTextWhenACharacterChanges) {
+    // Up at the top changes nothing; the page hears of the rows twice.
+    std::string text = "caf\x82 \xB3 ~0Eyellow\n";
+    for (int i = 0; i < 40; ++i) text += "more\n";
+    WebRun run(doc(text), {{10, {keys::up}}, {20, {keys::page_down}}});
+    ASSERT_EQ(run.page.texts.size(), 2u);
+    std::string rows = run.page.texts.back();
+    ASSERT_EQ(std::count(rows.begin(), rows.end(), '\n'), 25);
+    std::string expected;
+    for (int r = 0; r < 25; ++r) expected += glyphs_utf8(run.row(r) + std::string(80 - run.row(r).size(), ' ')) + "\n";
+    EXPECT_EQ(rows, expected);
+    EXPECT_NE(run.page.texts.front().find("caf\u00e9 \u2502 yellow"), std::string::npos) << run.page.texts.front();
 }
 
 TEST(WebPc, AutoScrollStepsOnThePagesClockAndSleepsToEachTick) {

@@ -22,6 +22,8 @@ EM_JS(int, page_take_keys, (std::uint16_t* into, int room), {
 EM_JS(void, page_show, (const std::uint8_t* rgba, int x, int y, int width, int height), {
     Module.page.show(HEAPU8, rgba, x, y, width, height);
 });
+EM_JS(void, page_text, (const char* rows), { Module.page.text(UTF8ToString(rows)); });
+EM_JS(void, page_place, (int line, int column), { Module.page.place(line, column); });
 EM_JS(void, page_cursor, (int row, int column, int colour), { Module.page.cursor(row, column, colour); });
 EM_JS(void, page_download, (const char* name, const std::uint8_t* bytes, int size), {
     Module.page.download(UTF8ToString(name), HEAPU8.slice(bytes, bytes + size));
@@ -38,6 +40,11 @@ std::uint64_t PageBrowser::time_of_day_at_start() {
 }
 
 void PageBrowser::wait(std::optional<Milliseconds> until, Waiting what) {
+    if (view_ && (view_->top_line + 1 != line_told_ || view_->column_offset + 1 != column_told_)) {
+        line_told_ = view_->top_line + 1;
+        column_told_ = view_->column_offset + 1;
+        page_place(line_told_, column_told_);
+    }
     page_wait(until ? *until : -1, what == Waiting::key);
 }
 
@@ -50,6 +57,8 @@ std::vector<KeyEvent> PageBrowser::typed_keys() {
 }
 
 void PageBrowser::show(const std::uint8_t* rgba, PixelRect r) { page_show(rgba, r.x, r.y, r.width, r.height); }
+
+void PageBrowser::show_text(const std::string& rows) { page_text(rows.c_str()); }
 
 void PageBrowser::show_cursor(std::optional<CursorMark> c) {
     if (c) page_cursor(c->row, c->column, static_cast<int>(c->colour));

@@ -1,6 +1,7 @@
 // The viewer in a web page: the WebAssembly module's entry. It reads the
-// document executable that the page carries, hands the page its key table
-// and the place of the machine's memory (for the page's test hook), and
+// document executable that the page carries, hands the page its key table,
+// the place of the machine's memory (for the page's test hook), the text
+// that printing the page prints and the labels in use, and
 // runs the C++ viewer on the web back end until the reader ends it.
 #include <emscripten.h>
 
@@ -10,6 +11,7 @@
 #include "document/image.hpp"
 #include "frame/command_loop.hpp"
 #include "pc/web/wasm/page_browser.hpp"
+#include "pc/web/page_text.hpp"
 #include "pc/web/web_keys.hpp"
 #include "pc/web/web_pc.hpp"
 
@@ -20,7 +22,9 @@ EM_JS(void, page_document, (std::uint8_t* into), { HEAPU8.set(Module.page.docume
 EM_JS(void, page_key, (const char* code, const std::uint16_t* words, int count), {
     Module.page.addKey(UTF8ToString(code), HEAPU16.slice(words >> 1, (words >> 1) + count));
 });
-EM_JS(void, page_started, (const std::uint8_t* memory), { Module.page.started(HEAPU8, memory); });
+EM_JS(void, page_started, (const std::uint8_t* memory, const char* printed, const char* labels), {
+    Module.page.started(HEAPU8, memory, UTF8ToString(printed), UTF8ToString(labels));
+});
 EM_JS(void, page_ended, (const char* why), { Module.page.ended(UTF8ToString(why)); });
 
 }  // namespace
@@ -41,8 +45,10 @@ int main() {
 
     static PageBrowser browser;
     static WebPc pc(browser);
-    page_started(pc.model().memory().data());
-    Viewer viewer(pc, document.value->package);
+    const DocumentPackage& package = document.value->package;
+    page_started(pc.model().memory().data(), printed_text(package).c_str(), labels_in_use(package).c_str());
+    Viewer viewer(pc, package);
+    browser.follow_place(viewer.view);
     // Nothing switches this machine off; only the stuck guard could, and the
     // page then shows why in the line under the screen.
     start_viewer(viewer);
