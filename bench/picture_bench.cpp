@@ -65,7 +65,7 @@ std::string pages(int keys) {
 double peak_megabytes(const std::string& keys) {
     pid_t child = ::fork();
     if (child == 0) {
-        auto error = write_gif_of_run(carried_package(), script_of(keys), 3, {}, "/dev/null");
+        auto error = write_gif_of_run(carried_package(), script_of(keys), 3, {}, "/dev/null", {});
         ::_exit(error ? 1 : 0);
     }
     int status = 0;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <iterator>
 
 #include "cli/command.hpp"
 
@@ -17,8 +18,14 @@ std::string extension_of(const std::string& path) {
 
 void note_other_extension(const std::string& path, std::initializer_list<std::string_view> fitting,
                           std::string_view what) {
+    // Only an extension that names a format of its own says another one:
+    // OUT.DAT or notes.v2 is a name, not a claim.
+    static constexpr std::string_view formats[] = {"png", "gif", "ans", "bin", "html", "htm", "txt", "exe",
+                                                   "com", "jpg", "jpeg", "webp", "svg", "pdf", "md"};
     std::string extension = extension_of(path);
-    if (extension.empty() || std::find(fitting.begin(), fitting.end(), extension) != fitting.end()) return;
+    if (std::find(std::begin(formats), std::end(formats), extension) == std::end(formats) ||
+        std::find(fitting.begin(), fitting.end(), extension) != fitting.end())
+        return;
     note(path + ": the name says ." + extension + ", but the file is " + std::string(what));
 }
 

@@ -12,8 +12,8 @@ namespace folivex::cli {
 
 std::string extension_of(const std::string& path);
 
-// Notes "PATH: the name says .EXT, but the file is WHAT" when the name has
-// an extension and it is none of `fitting`.
+// Notes "PATH: the name says .EXT, but the file is WHAT" when the name's
+// extension is that of a known format and none of `fitting`.
 void note_other_extension(const std::string& path, std::initializer_list<std::string_view> fitting,
                           std::string_view what);
 

@@ -98,6 +98,9 @@ int shot(ShotOptions& o, const CLI::App& app) {
     if (format == Format::none)
         return fail("cannot tell the picture format of " + out_path +
                     ": name it .png, .gif, .ans or .bin, or give --format");
+    // A name that is one of the inputs is refused before the run, and so
+    // gets no note about its extension.
+    if (auto refused = run_options.inputs().refusal(out_path)) return fail(*refused);
     if (app.count("--format")) note_other_extension(out_path, {o.format_name}, picture_kind(format));
     if (utf8 && format != Format::ans) return fail("--utf8 is for ANSI pictures (.ans)");
     if (scaled && format != Format::png && format != Format::gif)
@@ -109,7 +112,7 @@ int shot(ShotOptions& o, const CLI::App& app) {
     if (!package) return fail(package.error);
     if (format == Format::gif) {
         auto error = write_gif_of_run(*package.value, std::move(*script.value), run_options.mode, picture_options,
-                                      out_path);
+                                      out_path, run_options.inputs());
         return error ? fail(*error) : 0;
     }
     // Only the last screen is drawn: the frames are let go as they come.

@@ -6,13 +6,16 @@
 #include <optional>
 #include <string>
 
+#include "document/safe_write.hpp"
 #include "picture/cell_renderer.hpp"
 #include "run/headless_run.hpp"
 
 namespace folivex {
 
-// Nothing on success, otherwise the one-line reason ("cannot write OUT: ...").
+// Nothing on success, otherwise the one-line reason ("cannot write OUT: ...",
+// or the refusal of a name that is one of the inputs).
 std::optional<std::string> write_gif_of_run(const DocumentPackage&, KeyScript, std::uint8_t mode,
-                                            const picture::PictureOptions&, const std::string& path);
+                                            const picture::PictureOptions&, const std::string& path,
+                                            const InputFiles& inputs);
 
 }  // namespace folivex

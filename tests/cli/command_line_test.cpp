@@ -66,10 +66,11 @@ TEST(CommandLine, ReadsTheStandardInputAsDash) {
     CommandOutput made = run_shell("printf 'made\\n' | " FOLIVEX_BINARY " make - -o OUT.EXE && " FOLIVEX_BINARY
                                " extract OUT.EXE", folder.name());
     EXPECT_EQ(made.out, "made\r\n");
-    // Without a terminal, view gives the refusal, having read the pipe.
+    // Without a terminal, view refuses, having taken the pipe as its text.
     CommandOutput view = run_shell("printf 'x\\n' | " FOLIVEX_BINARY " view", folder.name());
-    EXPECT_EQ(view.status, 0) << view.err;
-    EXPECT_EQ(view.out, "\aWrong video mode, cannot display text\r\n");
+    EXPECT_EQ(view.status, 1) << view.err;
+    EXPECT_EQ(view.out, "");
+    EXPECT_EQ(view.err, "folivex: the standard output is not a terminal: view shows a document on one\n");
 }
 
 // Whatever the input is, no more is read than one byte past the largest
@@ -169,7 +170,8 @@ TEST(CommandLine, PlainTakesTildesAsTheyStand) {
     const char* quits = "folivex: notes.txt: line 1 holds \"~/Q\", which quits the viewer when it is shown; "
                         "--plain shows the text as it stands\n";
     EXPECT_EQ(run_folivex("make notes.txt -o X.EXE", folder.name()).err, quits);
-    EXPECT_EQ(run_folivex("view notes.txt", folder.name()).err, quits);
+    EXPECT_EQ(run_folivex("view notes.txt", folder.name()).err,
+              quits + std::string("folivex: the standard output is not a terminal: view shows a document on one\n"));
     EXPECT_EQ(run_folivex("make notes.txt --plain -o X.EXE", folder.name()).err, "");
     folder.write_text("colours.txt", "~1Ecolours and ~#1 labels only\n");
     EXPECT_EQ(run_folivex("make colours.txt -o X.EXE", folder.name()).err, "");

@@ -6,6 +6,7 @@
 #include <sstream>
 
 #include "cli/run_folivex.hpp"
+#include "pc/cpu/test_programs.hpp"
 #include "scratch_folder.hpp"
 
 namespace {
@@ -27,18 +28,19 @@ TEST(ViewCommand, OutputThatIsNotATerminalIsRefused) {
     }
 }
 
-// An image that runs a command of its own: with no terminal to ask on, it
-// is refused with "access denied" (the image's return code) and nothing
-// runs, beside it or above; --run-commands runs it.
-TEST(ViewCommand, RunsAnImagesCommandOnlyWhenTold) {
+// An image that runs a command of its own, with no terminal to show it on:
+// view refuses before the image starts, with --run-commands too, and
+// nothing runs beside it or above. (On a terminal the reader is asked: the
+// tmux tests.)
+TEST(ViewCommand, RunsNoImageCommandWithoutATerminal) {
     namespace fs = std::filesystem;
     struct Case {
         const char* options;
         int status;
         std::vector<std::string> files;  // in the image's folder afterwards
     } cases[] = {
-        {"", 5, {"RUNS.EXE"}},
-        {"--run-commands ", 0, {"A", "B", "RUNS.EXE"}},
+        {"", 1, {"RUNS.EXE"}},
+        {"--run-commands ", 1, {"RUNS.EXE"}},
     };
     for (const auto& c : cases) {
         folivex::testing::ScratchFolder outside;
@@ -50,7 +52,7 @@ TEST(ViewCommand, RunsAnImagesCommandOnlyWhenTold) {
             "COMSPEC=/bin/sh " + std::string(FOLIVEX_BINARY) + " view --engine 8086 " + c.options + "RUNS.EXE",
             (outside / "work").string());
         EXPECT_EQ(o.status, c.status) << c.options << o.err;
-        EXPECT_EQ(o.err, "");
+        EXPECT_EQ(o.err, "folivex: the standard output is not a terminal: view shows a document on one\n");
         std::vector<std::string> inside;
         for (const auto& e : fs::directory_iterator(outside / "work")) inside.push_back(e.path().filename().string());
         std::sort(inside.begin(), inside.end());
