@@ -60,11 +60,11 @@ std::optional<std::string> working_folder_name(std::string_view name) {
 }
 
 std::optional<std::string> true_name(std::string_view name) {
+    if (name.empty()) return std::nullopt;
     if (name.size() >= 2 && name[1] == ':') {
         if (name[0] != 'C' && name[0] != 'c') return std::nullopt;
         name.remove_prefix(2);
     }
-    if (name.empty()) return std::nullopt;
     std::vector<std::string> parts;
     std::size_t at = 0;
     while (at <= name.size()) {
