@@ -290,9 +290,10 @@ DosResult<Done> DosFiles::delete_file(const std::string& name) {
         if (!place) return DosResult<Done>::failure(path_not_found);
         if (!place->exists) return DosResult<Done>::failure(static_cast<std::uint16_t>(place->missing_error));
         if (!place->regular() || !writable(place->st)) return DosResult<Done>::failure(access_denied);
-        // The entry itself, not where a link of the host's leads.
+        // Neither the program's file nor a link of the host's that leads to it.
         struct stat entry {};
-        if (::fstatat(place->folder.fd, place->name.c_str(), &entry, AT_SYMLINK_NOFOLLOW) != 0 ||
+        if (is_program_file(place->st) ||
+            ::fstatat(place->folder.fd, place->name.c_str(), &entry, AT_SYMLINK_NOFOLLOW) != 0 ||
             is_program_file(entry))
             return DosResult<Done>::failure(access_denied);
         if (::unlinkat(place->folder.fd, place->name.c_str(), 0) != 0)

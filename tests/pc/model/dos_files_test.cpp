@@ -187,9 +187,7 @@ TEST_P(BothNames, NeverWriteOverTheRunningProgramsFile) {
     for (const auto& name : names) {
         EXPECT_EQ(f.write(name, "text"), access_denied) << name;
         EXPECT_EQ(f.write(name, "text", false), access_denied) << name;
-        if (name != "LINK.EXE") {  // deleting a link of the host's deletes only the link
-            EXPECT_EQ(f.dos.delete_file(name).error, access_denied) << name;
-        }
+        EXPECT_EQ(f.dos.delete_file(name).error, access_denied) << name;
         EXPECT_EQ(f.dos.rename_file("OTHER.TXT", name).error, access_denied) << name;
     }
     EXPECT_EQ(f.folder.read("PROG.EXE"), "MZ program");
