@@ -99,7 +99,8 @@ int shot(ShotOptions& o, const CLI::App& app) {
     if (!script) return fail(script.error);
     auto package = run_options.document.open();
     if (!package) return fail(package.error);
-    RecordedRun recorded = run_recorded(*package.value, std::move(*script.value), run_options.mode);
+    RecordedRun recorded = run_recorded(*package.value, std::move(*script.value), run_options.mode,
+                                        [&](Machine& machine) { start_program(machine, run_options.document); });
 
     std::vector<std::uint8_t> bytes;
     switch (format) {

@@ -12,8 +12,10 @@ picture::TextCursor text_cursor(CursorPosition p) {
 
 }  // namespace
 
-RecordedRun run_recorded(const DocumentPackage& package, KeyScript script, std::uint8_t mode) {
+RecordedRun run_recorded(const DocumentPackage& package, KeyScript script, std::uint8_t mode,
+                         const std::function<void(Machine&)>& prepare) {
     auto pc = std::make_unique<VirtualPc>(std::move(script), mode);
+    if (prepare) prepare(pc->machine());
     picture::AnimationRecorder recorder(mode);
     pc->watch_keyboard([&recorder](const std::array<std::uint8_t, screen_bytes>& video,
                                    CursorPosition cursor, std::uint64_t tick) {

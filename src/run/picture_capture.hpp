@@ -4,6 +4,8 @@
 // changed (each key the viewer reads, each auto-scroll step).
 #pragma once
 
+#include <functional>
+
 #include "run/headless_run.hpp"
 #include "picture/text_screen.hpp"
 
@@ -15,6 +17,9 @@ struct RecordedRun {
     picture::Animation animation;   // how it came to show it
 };
 
-RecordedRun run_recorded(const DocumentPackage&, KeyScript, std::uint8_t mode);
+// The run on a virtual PC of its own; `prepare`, when given, sets up its
+// machine first (the program it stands for).
+RecordedRun run_recorded(const DocumentPackage&, KeyScript, std::uint8_t mode,
+                         const std::function<void(Machine&)>& prepare = nullptr);
 
 }  // namespace folivex

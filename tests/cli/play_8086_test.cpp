@@ -215,8 +215,16 @@ TEST(PlayBothEngines, TNeverWritesOverTheDocumentBeingRead) {
             EXPECT_NE(o.out.find("\nbell 1\n"), std::string::npos) << engine << ' ' << c.name;
         }
     }
-    EXPECT_EQ(folder.read("DOC.EXE"), document);
-    EXPECT_EQ(folder.read("sub/DOC.EXE"), document);
+    // A picture taken of such a run writes its picture, and nothing else.
+    for (const char* source : {"DOC.EXE", "b.txt"}) {
+        CommandOutput o = run_folivex(std::string("shot ") + source + " -o s.png --keys '\"t\" \"" + source +
+                                          "\" Enter'",
+                                      folder.name());
+        EXPECT_EQ(o.status, 0) << o.err;
+        fs::remove(folder / "s.png");
+    }
+    EXPECT_TRUE(folder.read("DOC.EXE") == document) << "DOC.EXE was written";
+    EXPECT_TRUE(folder.read("sub/DOC.EXE") == document) << "sub/DOC.EXE was written";
     EXPECT_EQ(folder.read("b.txt"), "the reader's text\n");
     EXPECT_EQ(folder.files().size(), 4u);  // b.txt, DOC.EXE, LINK.EXE, sub/DOC.EXE: nothing new
 }
