@@ -28,9 +28,10 @@
 // of blanks.
 //
 // The file the running program was loaded from, once it is named, is never
-// created over, opened for writing or deleted, whatever name leads to it (a
-// link, another spelling, an absolute path): it is told by its device and
-// inode, and refused with "access denied".
+// created over, opened for writing or deleted (nor is a link of the host's
+// that leads to it), whatever name leads to it (a link, another spelling, an
+// absolute path): it is told by its device and inode, and refused with
+// "access denied". A rename onto it fails as onto any name that exists.
 //
 // A program replaces a file as the viewer's T does: open the name and ask
 // whether it is a device; if it is, write it directly; if not, make NAME.$$$
