@@ -1,11 +1,13 @@
 ; Writing the document: T asks for a name and writes the text, byte for
-; byte, to the file or device of that name. A device (LPT1, LPT2, PRN...) is
+; byte, to the file or device of that name. A name that DOS takes for the
+; running program's own file is refused. A device (LPT1, LPT2, PRN...) is
 ; written directly. A file is written to a temporary file in its folder, the
-; name with the extension $$$, and only when every byte went out and the
-; close succeeded is the old file deleted and the temporary one renamed
-; (DOS's rename does not replace a file). A write that fails or stops short
-; rings the bell at the next status update and leaves the old file as it
-; was.
+; name with the extension $$$, made new (DOS's create new fails where a file
+; of that name exists, which is then left alone), and only when every byte
+; went out and the close succeeded is the old file deleted and the temporary
+; one renamed (DOS's rename does not replace a file). A refusal, or a write
+; that fails or stops short, rings the bell at the next status update and
+; leaves the old file as it was.
 
 ; write_document: the command routine of T; ends in the redraw.
 write_document:
@@ -23,6 +25,9 @@ write_document:
     mov si, dx
     cmp byte [si], 0
     je .done                        ; an empty name writes nothing
+    call names_running_program
+    jc .bell
+    mov dx, file_name_field + 1
     mov ax, 3D02h                   ; is the name a device?
     int 21h
     jc .temporary
@@ -79,6 +84,7 @@ write_document:
     test al, al
     jnz .same
     mov dx, file_name_field + 1
+    mov ah, 3Ch
     call create_file
     jc .bell
 .write_to_handle:
@@ -88,6 +94,7 @@ write_document:
     jmp resume_redraw
 .create_temporary:
     mov dx, temporary_name
+    mov ah, 5Bh                     ; made new: an existing file stays as it is
     call create_file
     jc .bell
     call write_whole
@@ -114,10 +121,10 @@ write_document:
     mov byte [bell_pending], 1
     jmp resume_redraw
 
-; create_file: DX = a name; a normal file made or emptied. Gives BX = the
-; handle, or CF set.
+; create_file: DX = a name; AH = 3Ch, a normal file made or emptied, or
+; 5Bh, a normal file made new, only where no file of the name exists. Gives
+; BX = the handle, or CF set.
 create_file:
-    mov ah, 3Ch
     xor cx, cx
     int 21h
     xchg ax, bx
@@ -142,4 +149,53 @@ write_whole:
     sbb ax, ax                      ; AX = FFFFh when the close failed
     or ax, dx
     neg ax                          ; CF set when either did
+    ret
+
+; names_running_program: the name in file_name_field. Gives CF set when DOS
+; takes it for the running program's own file: its full form (INT 21h 60h,
+; into temporary_name) is the program's path, which stands behind the
+; environment's entries (the empty entry that ends them, then a count word
+; of at least 1, then the path), letters compared without regard to case. A
+; name without a full form, or an environment without a path, gives CF
+; clear. ES is kept.
+names_running_program:
+    mov si, file_name_field + 1
+    mov di, temporary_name
+    mov ah, 60h
+    int 21h
+    jc .other
+    push es
+    mov es, [2Ch]
+    xor di, di
+    xor al, al
+    mov cx, 0FFFFh                  ; the search stays within the segment
+.entry:
+    cmp [es:di], al
+    je .entries_end
+    repne scasb                     ; past the entry's zero byte
+    jcxz .not_it
+    jmp .entry
+.entries_end:
+    cmp word [es:di + 1], 0
+    je .not_it
+    add di, 3
+    mov si, temporary_name
+.compare:
+    lodsb
+    call upper_case
+    mov ah, al
+    mov al, [es:di]
+    inc di
+    call upper_case
+    cmp al, ah
+    jne .not_it
+    test al, al
+    jnz .compare
+    pop es
+    stc
+    ret
+.not_it:
+    pop es
+.other:
+    clc
     ret

@@ -82,7 +82,8 @@ void DocumentArgument::add_input(InputFiles& inputs) const {
 Checked<std::vector<std::uint8_t>> DocumentArgument::read() const {
     using Result = Checked<std::vector<std::uint8_t>>;
     auto bytes = read_whole_file(path);
-    if (!bytes || !looks_like_mz(*bytes.value)) return bytes;
+    read_executable_ = bytes && looks_like_mz(*bytes.value);
+    if (!read_executable_) return bytes;
     if (text_only)
         return Result::failure(path + " is a document executable already; folivex extract gives its text");
     for (const char* option : text_options)
@@ -133,6 +134,23 @@ Checked<ExecutableImage> DocumentArgument::executable() const {
     auto made = make_executable(*package.value, std::span<const std::uint8_t>{});
     if (!made) return Result::failure(made.error);
     return {ExecutableImage{std::move(*made.value), program_name(path, true)}, {}};
+}
+
+std::string DocumentArgument::host_file() const {
+    if (guide || path.empty()) return "";
+    return path == "-" ? "/dev/stdin" : path;
+}
+
+DocumentArgument::Program DocumentArgument::program() const {
+    Program program{ExecutableImage{}.name, host_file()};
+    if (guide) program.name = "GUIDE.EXE";
+    else if (!path.empty()) program.name = program_name(path, !read_executable_);
+    return program;
+}
+
+void start_program(Machine& machine, const DocumentArgument& document) {
+    auto program = document.program();
+    machine.start_program(program.name, program.host_file);
 }
 
 }  // namespace folivex::cli

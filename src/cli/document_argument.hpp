@@ -50,6 +50,14 @@ struct DocumentArgument {
     // stands, whatever it holds; a text, or the carried document, made into
     // one in memory as make would make it.
     Checked<ExecutableImage> executable() const;
+    // Once the document is opened: the program it stands for, as DOS would
+    // start it, and the host file it came from, which a run never writes
+    // over (a document executable, or the text itself: the reader's own).
+    struct Program {
+        std::string name;
+        std::string host_file;  // "" for the carried document and the guide
+    };
+    Program program() const;
 
 private:
     // The bytes of the named file, checked against the text's options when
@@ -57,11 +65,18 @@ private:
     Checked<std::vector<std::uint8_t>> read() const;
     Checked<DocumentPackage> package_of(std::span<const std::uint8_t> text) const;
 
+    std::string host_file() const;
+
+    mutable bool read_executable_ = false;  // the named file was a document executable
     CLI::App* app_ = nullptr;
     std::string title_;
     std::string attribute_;
     std::string engine_name_;
     bool has_engine_ = false;
 };
+
+// The document's program on the machine, for either engine: its DOS name,
+// and its host file never written over.
+void start_program(Machine&, const DocumentArgument&);
 
 }  // namespace folivex::cli

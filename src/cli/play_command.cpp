@@ -46,10 +46,12 @@ int play(PlayOptions& o) {
     if (document.engine == Engine::cpp) {
         auto package = document.open();
         if (!package) return fail(package.error);
+        start_program(pc->machine(), document);
         run = run_headless(*package.value, std::move(pc));
     } else {
         auto image = document.executable();
         if (!image) return fail(image.error);
+        start_program(pc->machine(), document);
         auto ran = run_headless(*image.value, std::move(pc));
         if (!ran) return fail(ran.error);
         run = std::move(*ran.value);

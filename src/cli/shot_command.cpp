@@ -110,14 +110,15 @@ int shot(ShotOptions& o, const CLI::App& app) {
     if (!script) return fail(script.error);
     auto package = run_options.document.open();
     if (!package) return fail(package.error);
+    auto prepare = [&](Machine& machine) { start_program(machine, run_options.document); };
     if (format == Format::gif) {
         auto error = write_gif_of_run(*package.value, std::move(*script.value), run_options.mode, picture_options,
-                                      out_path, run_options.inputs());
+                                      out_path, run_options.inputs(), prepare);
         return error ? fail(*error) : 0;
     }
     // Only the last screen is drawn: the frames are let go as they come.
-    RecordedRun recorded =
-        run_recorded(*package.value, std::move(*script.value), run_options.mode, [](const picture::AnimationFrame&) {});
+    RecordedRun recorded = run_recorded(*package.value, std::move(*script.value), run_options.mode,
+                                        [](const picture::AnimationFrame&) {}, prepare);
 
     std::vector<std::uint8_t> bytes;
     switch (format) {

@@ -100,7 +100,10 @@ int view(DocumentArgument& document, bool run_commands) {
         if (!made) return fail(made.error);
         image = std::move(*made.value);
     }
-    auto run = [&](TerminalPc& pc) { return package ? run_in_terminal(pc, *package) : run_in_terminal(pc, *image); };
+    auto run = [&](TerminalPc& pc) {
+        start_program(pc.machine(), document);
+        return package ? run_in_terminal(pc, *package) : run_in_terminal(pc, *image);
+    };
 
     const int output = STDOUT_FILENO;
     if (!::isatty(output)) return cannot_show("the standard output is not a terminal: view shows a document on one");

@@ -2,6 +2,7 @@
 
 #include "viewer/system_texts.hpp"
 #include "prompts/line_editor.hpp"
+#include "prompts/text_search.hpp"
 #include "screen/frame_rows.hpp"
 
 namespace folivex {
@@ -29,6 +30,20 @@ std::string temporary_name(const std::string& name) {
     return name.substr(0, extension) + ".$$$";
 }
 
+// Whether DOS takes the name for the running program's own file: its full
+// form (truename) is the program's path behind the environment, letters
+// compared without regard to case. A name without a full form, or a program
+// without a path, is no match.
+bool names_running_program(Viewer& v, const std::string& name) {
+    auto full = v.pc.true_name(name);
+    std::string program = v.pc.program_path();
+    if (!full || program.empty() || full->size() != program.size()) return false;
+    for (std::size_t i = 0; i < program.size(); ++i)
+        if (upper_case(static_cast<std::uint8_t>((*full)[i])) != upper_case(static_cast<std::uint8_t>(program[i])))
+            return false;
+    return true;
+}
+
 // The text in one write, then the close: whether every byte went out and
 // the close succeeded.
 bool write_whole(Viewer& v, FileHandle handle) {
@@ -37,9 +52,10 @@ bool write_whole(Viewer& v, FileHandle handle) {
     return closed && written == v.package.text_length();
 }
 
-// A device is written directly. A file is written to its temporary file;
-// only when that is whole does the old file go and the temporary one take
-// its name, so a failure leaves the old file as it was. Whether the
+// A device is written directly. A file is written to its temporary file,
+// made new (an existing file of that name is someone else's, and the write
+// fails); only when that is whole does the old file go and the temporary one
+// take its name, so a failure leaves the old file as it was. Whether the
 // document reached the name whole.
 bool write_safely(Viewer& v, const std::string& name) {
     if (auto handle = v.pc.open_file(name)) {
@@ -52,7 +68,7 @@ bool write_safely(Viewer& v, const std::string& name) {
         auto handle = v.pc.create_file(name);
         return handle && write_whole(v, *handle);
     }
-    auto handle = v.pc.create_file(temporary);
+    auto handle = v.pc.create_new_file(temporary);
     if (!handle) return false;
     if (!write_whole(v, *handle)) {
         v.pc.delete_file(temporary);
@@ -74,7 +90,7 @@ Resume write_document(Viewer& v) {
     if (edit_field(v, v.file_name_field).character() != enter_character) return Resume::redraw;
     std::string name = field_text(v.file_name_field);
     if (name.empty()) return Resume::redraw;  // nothing is written
-    if (!write_safely(v, name)) v.bell_pending = true;
+    if (names_running_program(v, name) || !write_safely(v, name)) v.bell_pending = true;
     return Resume::redraw;
 }
 

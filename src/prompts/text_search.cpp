@@ -7,11 +7,11 @@
 
 namespace folivex {
 
-namespace {
-
 std::uint8_t upper_case(std::uint8_t b) {
     return b >= 'a' && b <= 'z' ? static_cast<std::uint8_t>(b - 0x20) : b;
 }
+
+namespace {
 
 // The text's bytes stand at the position, none of them past a CR. The first
 // byte is compared even for a length of 0, so an empty text looks for a zero

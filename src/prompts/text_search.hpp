@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 
 #include "viewer/resume.hpp"
 #include "viewer/viewer.hpp"
@@ -28,5 +29,8 @@ Resume run_search(Viewer&);
 // Whether the first search_length bytes of search_field stand in the text
 // between the position and the next CR.
 bool match_in_line(const Viewer&, std::size_t position);
+
+// A letter from a to z as its capital; any other byte as it is.
+std::uint8_t upper_case(std::uint8_t);
 
 }  // namespace folivex

@@ -12,17 +12,20 @@ picture::TextCursor text_cursor(CursorPosition p) {
 
 }  // namespace
 
-RecordedRun run_recorded(const DocumentPackage& package, KeyScript script, std::uint8_t mode) {
+RecordedRun run_recorded(const DocumentPackage& package, KeyScript script, std::uint8_t mode,
+                         const Prepare& prepare) {
     picture::Animation animation;
-    RecordedRun recorded = run_recorded(package, std::move(script), mode,
-                                        [&animation](const picture::AnimationFrame& f) { animation.push_back(f); });
+    RecordedRun recorded = run_recorded(
+        package, std::move(script), mode, [&animation](const picture::AnimationFrame& f) { animation.push_back(f); },
+        prepare);
     recorded.animation = std::move(animation);
     return recorded;
 }
 
 RecordedRun run_recorded(const DocumentPackage& package, KeyScript script, std::uint8_t mode,
-                         const picture::AnimationRecorder::Sink& frames) {
+                         const picture::AnimationRecorder::Sink& frames, const Prepare& prepare) {
     auto pc = std::make_unique<VirtualPc>(std::move(script), mode);
+    if (prepare) prepare(pc->machine());
     picture::AnimationRecorder recorder(mode, frames);
     pc->watch_keyboard([&recorder](const std::array<std::uint8_t, screen_bytes>& video,
                                    CursorPosition cursor, std::uint64_t tick) {

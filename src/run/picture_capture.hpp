@@ -5,6 +5,8 @@
 // handed on frame by frame as the run goes.
 #pragma once
 
+#include <functional>
+
 #include "run/headless_run.hpp"
 #include "picture/animation_recorder.hpp"
 #include "picture/text_screen.hpp"
@@ -17,9 +19,12 @@ struct RecordedRun {
     picture::Animation animation;   // how it came to show it; empty when handed on
 };
 
-RecordedRun run_recorded(const DocumentPackage&, KeyScript, std::uint8_t mode);
+// The run on a virtual PC of its own; `prepare`, when given, sets up its
+// machine first (the program it stands for).
+using Prepare = std::function<void(Machine&)>;
+RecordedRun run_recorded(const DocumentPackage&, KeyScript, std::uint8_t mode, const Prepare& prepare = nullptr);
 // The same, each frame handed to `frames` as soon as its time is known.
 RecordedRun run_recorded(const DocumentPackage&, KeyScript, std::uint8_t mode,
-                         const picture::AnimationRecorder::Sink& frames);
+                         const picture::AnimationRecorder::Sink& frames, const Prepare& prepare = nullptr);
 
 }  // namespace folivex

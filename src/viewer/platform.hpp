@@ -78,6 +78,8 @@ public:
     virtual void print_string(std::span<const std::uint8_t> text) = 0;
     // 3Ch: an existing file is emptied; a device name gives the device.
     virtual std::optional<FileHandle> create_file(const std::string& name) = 0;
+    // 5Bh: a new file, only where no file of that name exists.
+    virtual std::optional<FileHandle> create_new_file(const std::string& name) = 0;
     // 3Dh 02h: open for reading and writing; nothing is shortened.
     virtual std::optional<FileHandle> open_file(const std::string& name) = 0;
     // 40h: gives the number of bytes written, or nothing when the call failed.
@@ -90,6 +92,9 @@ public:
     // 56h: false when `from` is no file or `to` already exists; DOS's rename
     // replaces nothing.
     virtual bool rename_file(const std::string& from, const std::string& to) = 0;
+    // 60h: the name's full form, drive and folders from the root, in
+    // capitals, as DOS compares names; nothing when DOS finds no such path.
+    virtual std::optional<std::string> true_name(const std::string& name) = 0;
     // 4400h: the handle's device information word, bit 7 set for a device
     // (a printer), clear for a file; nothing when the call failed.
     virtual std::optional<std::uint16_t> device_info(FileHandle) = 0;
@@ -100,6 +105,9 @@ public:
     // The environment block of the program segment prefix: entries NAME=value,
     // each ended by a zero byte, the block by an empty entry.
     virtual std::span<const std::uint8_t> environment_block() = 0;
+    // What follows the environment's entries since DOS 3: a count word of at
+    // least 1 and the running program's full path; "" when there is none.
+    virtual std::string program_path() = 0;
     // 4Ch with a return code, or INT 20h (code 0). The program has ended; the
     // viewer does not call the machine again.
     virtual void end_program(std::uint8_t return_code) = 0;

@@ -182,3 +182,52 @@ TEST(Play8086, RefusesWhatItCannotLoadWithOneLine) {
 
 }  // namespace
 }  // namespace folivex
+
+namespace folivex {
+namespace {
+
+// T never writes over the document being read, on either engine, whatever
+// name leads to it: the document executable (by the name DOS gives it, in
+// any case, or through a link or a folder) and a text packaged on the fly,
+// which is the reader's own. The bell rings and every file stays as it was.
+TEST(PlayBothEngines, TNeverWritesOverTheDocumentBeingRead) {
+    namespace fs = std::filesystem;
+    ScratchFolder folder;
+    folder.write_text("b.txt", "the reader's text\n");
+    fs::create_directory(folder / "sub");
+    ASSERT_EQ(run_folivex("make b.txt -o DOC.EXE", folder.name()).status, 0);
+    ASSERT_EQ(run_folivex("make b.txt -o sub/DOC.EXE", folder.name()).status, 0);
+    fs::create_symlink("DOC.EXE", folder / "LINK.EXE");
+    const std::string document = folder.read("DOC.EXE");
+    struct Case {
+        const char* document;
+        const char* name;
+    } cases[] = {
+        {"DOC.EXE", "DOC.EXE"}, {"DOC.EXE", "doc.exe"},         {"DOC.EXE", "LINK.EXE"},
+        {"DOC.EXE", "./DOC.EXE"}, {"sub/DOC.EXE", "sub/DOC.EXE"}, {"b.txt", "b.txt"},
+    };
+    for (const char* engine : {"cpp", "8086"}) {
+        for (const auto& c : cases) {
+            std::string keys = std::string("'\"t\" \"") + c.name + "\" Enter'";
+            CommandOutput o = run_folivex(std::string("play --engine ") + engine + ' ' + c.document + " --keys " + keys,
+                                          folder.name());
+            EXPECT_EQ(o.status, 0) << o.err;
+            EXPECT_NE(o.out.find("\nbell 1\n"), std::string::npos) << engine << ' ' << c.name;
+        }
+    }
+    // A picture taken of such a run writes its picture, and nothing else.
+    for (const char* source : {"DOC.EXE", "b.txt"}) {
+        CommandOutput o = run_folivex(std::string("shot ") + source + " -o s.png --keys '\"t\" \"" + source +
+                                          "\" Enter'",
+                                      folder.name());
+        EXPECT_EQ(o.status, 0) << o.err;
+        fs::remove(folder / "s.png");
+    }
+    EXPECT_TRUE(folder.read("DOC.EXE") == document) << "DOC.EXE was written";
+    EXPECT_TRUE(folder.read("sub/DOC.EXE") == document) << "sub/DOC.EXE was written";
+    EXPECT_EQ(folder.read("b.txt"), "the reader's text\n");
+    EXPECT_EQ(folder.files().size(), 4u);  // b.txt, DOC.EXE, LINK.EXE, sub/DOC.EXE: nothing new
+}
+
+}  // namespace
+}  // namespace folivex

@@ -182,6 +182,38 @@ TEST(DosViewer, LeavesAFileItCannotWriteAsItWas) {
     EXPECT_TRUE(holds(box.drive_d() / "OLD.TXT", "the old file\r\n"));
 }
 
+// The temporary file is made new: a file that already has its name (here
+// OUT.$$$ beside OUT.TXT) is someone's, and DOS's create new leaves it, so
+// nothing is written and both files stay as they were.
+TEST(DosViewer, LeavesAFileOfTheTemporaryNameAlone) {
+    const std::vector<std::string> steps = {"", "\"T\" \"OUT.TXT\" Enter"};
+    DosBox box;
+    box.put("OUT.$$$", "precious\r\n");
+    box.put("OUT.TXT", "old\r\n");
+    DosRun run = run_document(box, hint_sheet_executable(), steps);
+    ASSERT_TRUE(run.finished()) << run.why;
+    EXPECT_TRUE(screens_as_play(run, box.drive_c() / "DOC.EXE", steps));
+    EXPECT_TRUE(holds(box.drive_c() / "OUT.$$$", "precious\r\n"));
+    EXPECT_TRUE(holds(box.drive_c() / "OUT.TXT", "old\r\n"));
+}
+
+// The viewer never writes over its own file: DOS's truename of the name is
+// the program's path behind the environment, C:\DOC.EXE, however the name
+// is spelt. Another name is written as ever.
+TEST(DosViewer, RefusesToWriteOverItsOwnFile) {
+    const std::vector<std::string> steps = {"", "\"T\" \"DOC.EXE\" Enter",
+                                            "\"T\" Esc \"T\" \"c:\\sub\\..\\doc.exe\" Enter",
+                                            "\"T\" Esc \"T\" \"c:/Doc.Exe\" Enter", "\"T\" Esc \"T\" \"DOC.TXT\" Enter"};
+    DosBox box;
+    const std::vector<std::uint8_t> executable = hint_sheet_executable();
+    DosRun run = run_document(box, executable, steps);
+    ASSERT_TRUE(run.finished()) << run.why;
+    EXPECT_TRUE(screens_as_play(run, box.drive_c() / "DOC.EXE", steps));
+    EXPECT_TRUE(holds(box.drive_c() / "DOC.EXE", std::string(executable.begin(), executable.end())));
+    EXPECT_TRUE(holds(box.drive_c() / "DOC.TXT", hint_sheet_text));
+    EXPECT_FALSE(fs::exists(box.drive_c() / "DOC.$$$"));
+}
+
 // "~/X{ECHO hello}" on line 30 runs when PgDn brings it in: DOSBox's own
 // COMMAND.COM prints "hello" on the cleared screen, the viewer's pause
 // message follows on a new line, and a key brings the document back at its

@@ -115,9 +115,8 @@ TEST(WriteDocument, WritesThroughATemporaryFileNamedAfterTheTarget) {
     ScratchFolder folder;
     auto package = doc("new\n");
     // The temporary name replaces the extension; a dot in a folder's name is
-    // no extension. A temporary file of that name from before is replaced.
+    // no extension.
     fs::create_directory(folder / "sub.d");
-    folder.write_text("sub.d/notes.$$$", "left over");
     play_in(folder, package, "\"T\" \"sub.d/notes.txt\" Enter", false);
     EXPECT_EQ(folder.read("sub.d/notes.txt"), "new\r\n");
     EXPECT_FALSE(fs::exists(folder / "sub.d/notes.$$$"));
@@ -128,6 +127,40 @@ TEST(WriteDocument, WritesThroughATemporaryFileNamedAfterTheTarget) {
     auto own = play_in(folder, package, "\"T\" \"x.$$$\" Enter");
     EXPECT_EQ(folder.read("x.$$$"), "new\r\n");
     EXPECT_EQ(own.run.pc->bells(), 0);
+}
+
+// The temporary file is always one that was not there: a file that already
+// has its name is someone's, and is neither emptied, deleted nor renamed.
+// With no free temporary name the bell rings and every file stays.
+TEST(WriteDocument, LeavesAFileOfTheTemporaryNameAlone) {
+    ScratchFolder folder;
+    folder.write_text("OUT.$$$", "precious");
+    folder.write_text("OUT.TXT", "old");
+    auto s = play_in(folder, doc("new\n"), "\"T\" \"OUT.TXT\" Enter");
+    EXPECT_EQ(folder.read("OUT.$$$"), "precious");
+    EXPECT_EQ(folder.read("OUT.TXT"), "old");
+    EXPECT_EQ(entries(folder), 2u);
+    EXPECT_EQ(s.run.pc->bells(), 1);
+}
+
+// The running program's own file is never written over: a name that DOS
+// takes for the program's path (behind the environment) is refused with the
+// bell before any file is touched, however it is spelt.
+TEST(WriteDocument, RefusesTheRunningProgramsOwnFile) {
+    ScratchFolder folder;
+    folder.write_text("DOCUMENT.EXE", "MZ the program");
+    for (const char* name : {"DOCUMENT.EXE", "document.exe", "C:DOCUMENT.EXE", "C:\\DOCUMENT.EXE",
+                             "c:/Document.Exe", "\\sub\\..\\DOCUMENT.EXE", "DOCUMENTS.EXE"}) {
+        auto s = play_in(folder, doc("text\n"), std::string("\"T\" \"") + name + "\" Enter");
+        EXPECT_EQ(s.run.pc->bells(), 1) << name;
+        for (const auto& line : s.run.pc->machine().trace.lines())
+            EXPECT_EQ(line.find("_file"), std::string::npos) << name << ": " << line;
+    }
+    EXPECT_EQ(folder.read("DOCUMENT.EXE"), "MZ the program");
+    EXPECT_EQ(entries(folder), 1u);
+    // Another name is written as ever.
+    play_in(folder, doc("text\n"), "\"T\" \"DOCUMENT.TXT\" Enter");
+    EXPECT_EQ(folder.read("DOCUMENT.TXT"), "text\r\n");
 }
 
 TEST(WriteDocument, ReplacesAnExistingFile) {

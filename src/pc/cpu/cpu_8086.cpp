@@ -207,19 +207,19 @@ Registers Cpu8086::registers() const {
     return r;
 }
 
-// What the dispatcher reads of an interrupt: AX to DX, DI, DS, ES, and CS:IP
-// for the place. The flags are not read: a service that sets one sets it in
+// What the dispatcher reads of an interrupt: AX to DX, SI, DI, DS, ES, and
+// CS:IP for the place. The flags are not read: a service that sets one sets it in
 // the CPU's own flags afterwards.
 Registers Cpu8086::interrupt_registers() const {
-    const int ids[] = {UC_X86_REG_AX, UC_X86_REG_BX, UC_X86_REG_CX, UC_X86_REG_DX, UC_X86_REG_DI,
-                       UC_X86_REG_DS, UC_X86_REG_ES, UC_X86_REG_CS, UC_X86_REG_EIP};
+    const int ids[] = {UC_X86_REG_AX, UC_X86_REG_BX, UC_X86_REG_CX, UC_X86_REG_DX, UC_X86_REG_SI,
+                       UC_X86_REG_DI, UC_X86_REG_DS, UC_X86_REG_ES, UC_X86_REG_CS, UC_X86_REG_EIP};
     constexpr std::size_t n = std::size(ids);
     std::uint32_t wide[n] = {};
     void* values[n];
     for (std::size_t i = 0; i < n; ++i) values[i] = &wide[i];
     uc_reg_read_batch(uc_, const_cast<int*>(ids), values, static_cast<int>(n));
     Registers r;
-    std::uint16_t* fields[] = {&r.ax, &r.bx, &r.cx, &r.dx, &r.di, &r.ds, &r.es, &r.cs};
+    std::uint16_t* fields[] = {&r.ax, &r.bx, &r.cx, &r.dx, &r.si, &r.di, &r.ds, &r.es, &r.cs};
     for (std::size_t i = 0; i + 1 < n; ++i) *fields[i] = static_cast<std::uint16_t>(wide[i]);
     r.ip = ip_of(wide[n - 1], r.cs);
     r.flags = 0;

@@ -130,10 +130,13 @@ Dispatch InterruptDispatcher::dos(Registers& r) {
         return {};
     }
     case 0x3C:
+    case 0x5B: {
         if (r.cx != 0 && r.cx != 0x20)
             return function_not_served(0x21, function, " with attributes " + ServiceTrace::hex(r.cx, 4));
-        answer(r, files.create_file(name_at(r.ds, r.dx)), set_ax);
+        std::string name = name_at(r.ds, r.dx);
+        answer(r, function == 0x3C ? files.create_file(name) : files.create_new_file(name), set_ax);
         return {};
+    }
     case 0x3D:
         if (r.al() != 0x02) return function_not_served(0x21, function, " access " + hex2(r.al()));
         answer(r, files.open_file(name_at(r.ds, r.dx)), set_ax);
@@ -174,6 +177,14 @@ Dispatch InterruptDispatcher::dos(Registers& r) {
         return {Outcome::ended, {}};
     case 0x56:
         answer(r, files.rename_file(name_at(r.ds, r.dx), name_at(r.es, r.di)), nothing);
+        return {};
+    case 0x60:
+        // The full form, with its zero byte, into the 128 bytes at ES:DI.
+        answer(r, files.true_name(name_at(r.ds, r.si)), [&](const std::string& full) {
+            for (std::size_t i = 0; i <= full.size(); ++i)
+                machine_.model.set_byte(PcModel::linear(r.es, static_cast<std::uint16_t>(r.di + i)),
+                                        i < full.size() ? static_cast<std::uint8_t>(full[i]) : 0);
+        });
         return {};
     default: return function_not_served(0x21, function);
     }

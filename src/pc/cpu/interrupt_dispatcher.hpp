@@ -3,13 +3,14 @@
 // the result encoded back into registers as the BIOS and DOS give it (the
 // carry flag and an error code in AX on failure, the zero flag for the
 // keyboard's status). Names are read from guest memory where DS:DX (and
-// ES:DI) point, '$'-ended texts likewise, the command tail through the load
-// and execute parameter block at ES:BX.
+// ES:DI, or DS:SI for truename) point, '$'-ended texts likewise, the command
+// tail through the load and execute parameter block at ES:BX; truename's
+// full form goes to ES:DI.
 //
 // Served: INT 10h 02h 03h 06h 07h 09h 0Eh 0Fh on page 0; INT 16h 00h 01h;
 // INT 1Ah 00h; INT 20h; INT 21h 09h 3Ch (attributes 0) 3Dh (access 02h)
-// 3Eh 40h 41h 4400h 4Ah 4Bh00h 4Ch 56h. Anything else is not served, and
-// the dispatcher says what it was; it never guesses.
+// 3Eh 40h 41h 4400h 4Ah 4Bh00h 4Ch 56h 5Bh (attributes 0) 60h. Anything
+// else is not served, and the dispatcher says what it was; it never guesses.
 #pragma once
 
 #include <cstdint>

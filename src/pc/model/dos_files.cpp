@@ -136,7 +136,17 @@ DosFiles::Target* DosFiles::find(FileHandle handle) {
     return it == handles_.end() ? nullptr : &it->second;
 }
 
-DosResult<FileHandle> DosFiles::open_name(const std::string& name, bool create) {
+void DosFiles::protect_program_file(const std::string& host_path) {
+    struct stat st {};
+    if (::stat(host_path.c_str(), &st) == 0) program_file_ = FileId{st.st_dev, st.st_ino};
+    else program_file_.reset();
+}
+
+bool DosFiles::is_program_file(const struct stat& st) const {
+    return program_file_ && st.st_dev == program_file_->device && st.st_ino == program_file_->inode;
+}
+
+DosResult<FileHandle> DosFiles::open_name(const std::string& name, Opening opening) {
     using Result = DosResult<FileHandle>;
     if (int printer = printer_of(name)) {
         if (!printers_.reachable(printer)) return Result::failure(access_denied);
@@ -149,7 +159,14 @@ DosResult<FileHandle> DosFiles::open_name(const std::string& name, bool create) 
     }
     auto place = place_of(name);
     if (!place) return Result::failure(path_not_found);
-    if (place->follow_links) {
+    if (place->exists && is_program_file(place->st)) return Result::failure(access_denied);
+    bool create = opening != Opening::open;
+    if (opening == Opening::create_new) {
+        // Any entry of the name, a link that leads nowhere included.
+        struct stat entry {};
+        if (place->exists || ::fstatat(place->folder.fd, place->name.c_str(), &entry, AT_SYMLINK_NOFOLLOW) == 0)
+            return Result::failure(file_exists);
+    } else if (place->follow_links) {
         // A host name that is not to be renamed over is written by the
         // careful editor's rules, through a handle that acts as a device.
         auto plan = plan_write(place->name);
@@ -165,8 +182,10 @@ DosResult<FileHandle> DosFiles::open_name(const std::string& name, bool create) 
         if (!create) return Result::failure(static_cast<std::uint16_t>(place->missing_error));
         int fd = ::openat(place->folder.fd, place->name.c_str(),
                           O_RDWR | O_CREAT | O_EXCL | place->open_flags(), 0666);
-        if (fd < 0)
+        if (fd < 0) {
+            if (errno == EEXIST && opening == Opening::create_new) return Result::failure(file_exists);
             return Result::failure(errno == ENOENT || errno == ENOTDIR ? path_not_found : access_denied);
+        }
         return add(Opened{fd});
     }
     if (place->folder_entry() || !place->regular()) return Result::failure(access_denied);
@@ -175,7 +194,7 @@ DosResult<FileHandle> DosFiles::open_name(const std::string& name, bool create) 
     if (fd < 0) return Result::failure(access_denied);
     // What was opened is checked again, in case the entry changed meanwhile.
     struct stat st {};
-    bool fits = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && writable(st) &&
+    bool fits = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && writable(st) && !is_program_file(st) &&
                 (place->follow_links || st.st_nlink == 1);
     if (!fits || (create && ::ftruncate(fd, 0) != 0)) {
         ::close(fd);
@@ -184,12 +203,18 @@ DosResult<FileHandle> DosFiles::open_name(const std::string& name, bool create) 
     return add(Opened{fd});
 }
 
-DosResult<FileHandle> DosFiles::create_file(const std::string& name) { return traced_open("create_file", name, true); }
+DosResult<FileHandle> DosFiles::create_file(const std::string& name) {
+    return traced_open("create_file", name, Opening::create);
+}
 
-DosResult<FileHandle> DosFiles::open_file(const std::string& name) { return traced_open("open_file", name, false); }
+DosResult<FileHandle> DosFiles::create_new_file(const std::string& name) {
+    return traced_open("create_new_file", name, Opening::create_new);
+}
 
-DosResult<FileHandle> DosFiles::traced_open(const char* function, const std::string& name, bool create) {
-    auto result = open_name(name, create);
+DosResult<FileHandle> DosFiles::open_file(const std::string& name) { return traced_open("open_file", name, Opening::open); }
+
+DosResult<FileHandle> DosFiles::traced_open(const char* function, const std::string& name, Opening opening) {
+    auto result = open_name(name, opening);
     if (trace_.call())
         trace_.record(function + (' ' + ServiceTrace::quoted(name)) + " -> " +
                       result_text(result, result ? std::to_string(*result.value) : ""));
@@ -265,6 +290,12 @@ DosResult<Done> DosFiles::delete_file(const std::string& name) {
         if (!place) return DosResult<Done>::failure(path_not_found);
         if (!place->exists) return DosResult<Done>::failure(static_cast<std::uint16_t>(place->missing_error));
         if (!place->regular() || !writable(place->st)) return DosResult<Done>::failure(access_denied);
+        // Neither the program's file nor a link of the host's that leads to it.
+        struct stat entry {};
+        if (is_program_file(place->st) ||
+            ::fstatat(place->folder.fd, place->name.c_str(), &entry, AT_SYMLINK_NOFOLLOW) != 0 ||
+            is_program_file(entry))
+            return DosResult<Done>::failure(access_denied);
         if (::unlinkat(place->folder.fd, place->name.c_str(), 0) != 0)
             return DosResult<Done>::failure(access_denied);
         deleted_ = Deleted{place->name, place->st};
@@ -333,6 +364,15 @@ DosResult<std::uint16_t> DosFiles::device_info(FileHandle handle) {
     if (trace_.call())
         trace_.record("device_info " + std::to_string(handle) + " -> " +
                       result_text(result, result ? ServiceTrace::hex(*result.value, 4) : ""));
+    return result;
+}
+
+DosResult<std::string> DosFiles::true_name(const std::string& name) {
+    auto full = folivex::true_name(name);
+    auto result = full ? DosResult<std::string>(*full) : DosResult<std::string>::failure(path_not_found);
+    if (trace_.call())
+        trace_.record("true_name " + ServiceTrace::quoted(name) + " -> " +
+                      result_text(result, result ? ServiceTrace::quoted(*result.value) : ""));
     return result;
 }
 

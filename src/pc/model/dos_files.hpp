@@ -1,9 +1,11 @@
-// DOS's file functions (INT 21h 3Ch, 3Dh, 3Eh, 40h, 41h, 4400h, 56h) over a
+// DOS's file functions (INT 21h 3Ch, 3Dh, 3Eh, 40h, 41h, 4400h, 56h, 5Bh,
+// and the name function 60h) over a
 // folder of the host and the machine's printers, with DOS's handles (5 to
 // 19; DOS keeps 0 to 4 for its own devices) and DOS's error codes.
 //
-// As DOS does: create makes a file or empties an existing one; open needs
-// an existing file and shortens nothing; a write of no bytes cuts the file
+// As DOS does: create makes a file or empties an existing one; create new
+// makes a file only where no entry of that name exists ("file exists"
+// otherwise); open needs an existing file and shortens nothing; a write of no bytes cuts the file
 // at the current place; a file without write permission (the owner's write
 // bit) cannot be opened for writing, created over, deleted or renamed over;
 // a folder is never created, opened, deleted or renamed; rename fails when
@@ -25,9 +27,15 @@
 // elsewhere. Any other name fails with "path not found", and so does a name
 // of blanks.
 //
+// The file the running program was loaded from, once it is named, is never
+// created over, opened for writing or deleted (nor is a link of the host's
+// that leads to it), whatever name leads to it (a link, another spelling, an
+// absolute path): it is told by its device and inode, and refused with
+// "access denied". A rename onto it fails as onto any name that exists.
+//
 // A program replaces a file as the viewer's T does: open the name and ask
-// whether it is a device; if it is, write it directly; if not, write
-// NAME.$$$, delete NAME and rename NAME.$$$ to NAME. On the host's names the
+// whether it is a device; if it is, write it directly; if not, make NAME.$$$
+// new, write it, delete NAME and rename NAME.$$$ to NAME. On the host's names the
 // careful editor's rules (document/safe_write.hpp) come out of that one
 // sequence: a name that must not be renamed over (a symbolic link, a file
 // with a second name, a device or FIFO) is opened as a device, whose handle
@@ -35,6 +43,8 @@
 // onto the name of the file just deleted gives the new file the old one's
 // mode and owner, on either kind of names.
 #pragma once
+
+#include <sys/types.h>
 
 #include <cstdint>
 #include <map>
@@ -74,7 +84,12 @@ public:
     // Every name but a printer's becomes a download to the port.
     void save_as_downloads(DownloadPort& port) { downloads_ = &port; }
 
+    // The host file that the running program was loaded from; nothing is
+    // protected when it cannot be found.
+    void protect_program_file(const std::string& host_path);
+
     DosResult<FileHandle> create_file(const std::string& name);
+    DosResult<FileHandle> create_new_file(const std::string& name);
     DosResult<FileHandle> open_file(const std::string& name);  // for reading and writing
     DosResult<std::uint16_t> write_file(FileHandle, std::span<const std::uint8_t>);
     // Fails (general failure) when the bytes did not all reach the file,
@@ -83,6 +98,8 @@ public:
     DosResult<Done> delete_file(const std::string& name);
     DosResult<Done> rename_file(const std::string& from, const std::string& to);
     DosResult<std::uint16_t> device_info(FileHandle);
+    // The name's full form (dos_names.hpp), or "path not found".
+    DosResult<std::string> true_name(const std::string& name);
 
 
 private:
@@ -112,9 +129,11 @@ private:
 
     // Where a name leads on the host.
     struct Place;
+    enum class Opening { open, create, create_new };
     std::optional<Place> place_of(const std::string& name) const;
-    DosResult<FileHandle> open_name(const std::string& name, bool create);
-    DosResult<FileHandle> traced_open(const char* function, const std::string& name, bool create);
+    bool is_program_file(const struct stat&) const;
+    DosResult<FileHandle> open_name(const std::string& name, Opening);
+    DosResult<FileHandle> traced_open(const char* function, const std::string& name, Opening);
     DosResult<FileHandle> add(Target);
     Target* find(FileHandle);
 
@@ -124,6 +143,11 @@ private:
     FileNames names_ = FileNames::host;
     DownloadPort* downloads_ = nullptr;
     std::map<FileHandle, Target> handles_;
+    struct FileId {
+        dev_t device;
+        ino_t inode;
+    };
+    std::optional<FileId> program_file_;
     // The regular file that the last delete removed, until the next open,
     // create or rename: its place in the folder, its mode and its owner.
     struct Deleted {

@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cctype>
+#include <vector>
 
 namespace folivex {
 
@@ -56,6 +57,36 @@ std::optional<std::string> working_folder_name(std::string_view name) {
     if (device_name(base)) return std::nullopt;
     // "NAME." is NAME.
     return std::string(extension.empty() ? base : name);
+}
+
+std::optional<std::string> true_name(std::string_view name) {
+    if (name.empty()) return std::nullopt;
+    if (name.size() >= 2 && name[1] == ':') {
+        if (name[0] != 'C' && name[0] != 'c') return std::nullopt;
+        name.remove_prefix(2);
+    }
+    std::vector<std::string> parts;
+    std::size_t at = 0;
+    while (at <= name.size()) {
+        std::size_t end = name.find_first_of("\\/", at);
+        if (end == std::string_view::npos) end = name.size();
+        std::string part = upper(name.substr(at, end - at));
+        at = end + 1;
+        if (part.empty() || part == ".") continue;
+        if (part == "..") {
+            if (!parts.empty()) parts.pop_back();
+            continue;
+        }
+        auto dot = part.find('.');
+        std::string base = part.substr(0, std::min<std::size_t>(dot, 8));
+        std::string extension = dot == std::string::npos ? "" : part.substr(dot + 1, 3);
+        parts.push_back(extension.empty() ? base : base + '.' + extension);
+    }
+    std::string full = "C:";
+    for (const auto& part : parts) full += '\\' + part;
+    if (parts.empty()) full += '\\';
+    if (full.size() > 127) return std::nullopt;
+    return full;
 }
 
 }  // namespace folivex

@@ -22,4 +22,12 @@ int printer_of(std::string_view name);
 // working folder.
 std::optional<std::string> working_folder_name(std::string_view name);
 
+// A name's full form as DOS's truename (INT 21h 60h) gives it, on a machine
+// whose one drive is C: and whose current folder is C:\: the drive, the
+// folders from the root, the name; "\" or "/" between parts, "." and ".."
+// taken away (".." at the root stays there), each part in capitals and cut
+// to eight characters and an extension of three. Nothing for an empty name,
+// another drive, or a full form longer than 127 characters.
+std::optional<std::string> true_name(std::string_view name);
+
 }  // namespace folivex

@@ -202,6 +202,17 @@ std::span<const std::uint8_t> DosPrograms::environment_block() const {
     return memory.subspan(start, std::min(at + 1, size));
 }
 
+std::string DosPrograms::program_path() const {
+    auto memory = pc_.memory();
+    std::uint32_t start = paragraph(environment_segment);
+    std::uint32_t end = start + environment_paragraphs * 16u;
+    std::uint32_t at = start + static_cast<std::uint32_t>(environment_block().size());
+    if (at + 2 > end || pc_.word(at) == 0) return "";
+    std::string path;
+    for (at += 2; at < end && memory[at] != 0; ++at) path += static_cast<char>(memory[at]);
+    return at < end ? path : "";
+}
+
 std::uint16_t DosPrograms::memory_paragraphs() const {
     return pc_.word(paragraph(program_segment - 1) + 3);
 }

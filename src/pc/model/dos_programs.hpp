@@ -76,6 +76,10 @@ public:
     // The entries of the environment in memory, up to and with the zero
     // byte of the empty entry that ends them.
     std::span<const std::uint8_t> environment_block() const;
+    // The program's path as it stands in memory behind the environment's
+    // entries: the string after a count word of at least 1, up to its zero
+    // byte within the block; "" when there is none.
+    std::string program_path() const;
     // The interpreter the model put into COMSPEC ("" when none).
     const std::string& comspec() const { return comspec_; }
 

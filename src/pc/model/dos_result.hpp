@@ -16,6 +16,7 @@ inline constexpr std::uint16_t invalid_handle = 0x06;
 inline constexpr std::uint16_t insufficient_memory = 0x08;
 inline constexpr std::uint16_t invalid_block = 0x09;
 inline constexpr std::uint16_t general_failure = 0x1F;
+inline constexpr std::uint16_t file_exists = 0x50;
 }  // namespace dos_error
 
 // The value of a function that gives nothing but success.

@@ -17,4 +17,9 @@ void Machine::run_untrusted_code() {
     guard.set_limit(0);
 }
 
+void Machine::start_program(const std::string& dos_name, const std::string& host_file) {
+    programs.set_program("C:\\" + dos_name);
+    if (!host_file.empty()) files.protect_program_file(host_file);
+}
+
 }  // namespace folivex

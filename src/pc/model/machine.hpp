@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "pc/model/clock_service.hpp"
 #include "pc/model/dos_console.hpp"
@@ -38,6 +39,10 @@ public:
     // working folder, only the model's own COMSPEC is executed, and the cell
     // guard is off (the 8086 engine counts instructions instead).
     void run_untrusted_code();
+    // The program as DOS starts it: its name in C:\ (in the environment and
+    // its memory block) and the host file it was read from, which no file
+    // function then writes over ("" for a program made in memory).
+    void start_program(const std::string& dos_name, const std::string& host_file);
 
     PcModel model;
     ServiceTrace trace;

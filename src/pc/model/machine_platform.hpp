@@ -39,6 +39,9 @@ public:
     std::optional<FileHandle> create_file(const std::string& name) override {
         return machine_.files.create_file(name).value;
     }
+    std::optional<FileHandle> create_new_file(const std::string& name) override {
+        return machine_.files.create_new_file(name).value;
+    }
     std::optional<FileHandle> open_file(const std::string& name) override {
         return machine_.files.open_file(name).value;
     }
@@ -50,6 +53,9 @@ public:
     bool rename_file(const std::string& from, const std::string& to) override {
         return bool(machine_.files.rename_file(from, to));
     }
+    std::optional<std::string> true_name(const std::string& name) override {
+        return machine_.files.true_name(name).value;
+    }
     std::optional<std::uint16_t> device_info(FileHandle h) override {
         return machine_.files.device_info(h).value;
     }
@@ -60,6 +66,7 @@ public:
         machine_.programs.execute(path, command_tail);
     }
     std::span<const std::uint8_t> environment_block() override { return machine_.programs.environment_block(); }
+    std::string program_path() override { return machine_.programs.program_path(); }
     void end_program(std::uint8_t return_code) override { machine_.programs.end_program(return_code); }
     void store_video_word(std::uint16_t segment, std::uint16_t offset, std::uint16_t cell) override {
         machine_.video.store_word(segment, offset, cell);

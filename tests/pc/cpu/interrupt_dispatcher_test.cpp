@@ -175,7 +175,7 @@ TEST_F(Dispatcher, FileFunctionsAndTheirErrors) {
     } failures[] = {
         {0x3C00, "..\\X", 3},      {0x3C00, "LOCKED.TXT", 5}, {0x3D02, "MISSING.TXT", 2},
         {0x3D02, "LOCKED.TXT", 5}, {0x4100, "MISSING.TXT", 2}, {0x4100, "LOCKED.TXT", 5},
-        {0x3D02, "A/B", 3},
+        {0x3D02, "A/B", 3},        {0x5B00, "LOCKED.TXT", 0x50},
     };
     for (const auto& c : failures) {
         r = call(0x21, with_name(c.ax, c.name));
@@ -204,9 +204,32 @@ TEST_F(Dispatcher, FileFunctionsAndTheirErrors) {
     EXPECT_TRUE(folder.has("OLD.TXT"));
     EXPECT_FALSE(folder.has("NEW.TXT"));
 
+    // Create new: a handle for a name that is not there.
+    r = call(0x21, with_name(0x5B00, "NEW.$$$"));
+    EXPECT_FALSE(r.flag(cf));
+    EXPECT_TRUE(folder.has("NEW.$$$"));
+
+    // Truename: DS:SI to the 128 bytes at ES:DI.
+    r = program_registers();
+    r.ax = 0x6000;
+    r.si = put(0x200, "sub/../old.txt");
+    r.di = 0x400;
+    put(0x400, std::string(20, 'x'));
+    r = call(0x21, r);
+    EXPECT_FALSE(r.flag(cf));
+    std::string full;
+    for (std::uint16_t i = 0; i < 20; ++i) full += static_cast<char>(machine.model.byte(PcModel::linear(psp, 0x400 + i)));
+    EXPECT_EQ(full, std::string("C:\\OLD.TXT\0xxxxxxxxx", 20));
+    r.si = put(0x200, "D:X");
+    r = call(0x21, r);
+    EXPECT_TRUE(r.flag(cf));
+    EXPECT_EQ(r.ax, 3);
+
     Registers read_only = with_name(0x3C00, "X");
     read_only.cx = 1;
     EXPECT_EQ(refused(0x21, read_only), "INT 21h function 3Ch with attributes 0001h");
+    read_only.ax = 0x5B00;
+    EXPECT_EQ(refused(0x21, read_only), "INT 21h function 5Bh with attributes 0001h");
     EXPECT_EQ(refused(0x21, with_name(0x3D00, "OLD.TXT")), "INT 21h function 3Dh access 00h");
     EXPECT_EQ(refused(0x21, with_name(0x4401, "")), "INT 21h function 44h subfunction 01h");
 }

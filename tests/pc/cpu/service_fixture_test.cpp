@@ -164,10 +164,12 @@ void keyboard_twin(Platform& pc) {
 }
 
 void files_twin(Platform& pc) {
+    pc.true_name("OUT.TXT");
     pc.open_file("OUT.TXT");
-    auto h = pc.create_file("OUT.$$$");
+    auto h = pc.create_new_file("OUT.$$$");
     pc.write_file(*h, bytes("hello"));
     pc.close_file(*h);
+    pc.create_new_file("OUT.$$$");
     pc.delete_file("OUT.TXT");
     pc.rename_file("OUT.$$$", "OUT.TXT");
     h = pc.open_file("OUT.TXT");
@@ -203,7 +205,7 @@ TEST(ServicesBothWaysIn, LeaveTheMachineAlikeAfterEveryCall) {
     } cases[] = {
         {"video_services", video_twin, 17},
         {"keyboard_and_clock", keyboard_twin, 9},
-        {"file_services", files_twin, 19},
+        {"file_services", files_twin, 21},
         {"program_services", programs_twin, 6},
     };
     const std::string keys = "wait:2 \"a\" \"b\" wait:1 Esc";

@@ -152,6 +152,50 @@ TEST_P(BothNames, TakeNamesAsDosDoes) {
     EXPECT_TRUE(f.folder.files().empty());
 }
 
+// Create new makes a file only where nothing of that name is: an existing
+// file (a DOS name in any case) and a folder are left as they were.
+TEST_P(BothNames, CreateNewOnlyWhereNoEntryIs) {
+    Files f(GetParam());
+    f.folder.write_text("OUT.$$$", "precious");
+    fs::create_directory(f.folder / "DIR");
+    std::vector<std::string> names = {"OUT.$$$", "DIR"};
+    if (GetParam() == FileNames::dos) names.push_back("out.$$$");
+    for (const auto& name : names) EXPECT_EQ(f.dos.create_new_file(name).error, file_exists) << name;
+    EXPECT_EQ(f.folder.read("OUT.$$$"), "precious");
+    auto h = f.dos.create_new_file("NEW.$$$");
+    ASSERT_TRUE(h);
+    f.dos.write_file(*h.value, bytes("new"));
+    EXPECT_TRUE(f.dos.close_file(*h.value));
+    EXPECT_EQ(f.folder.read("NEW.$$$"), "new");
+    EXPECT_EQ(f.dos.create_new_file("NEW.$$$").error, file_exists);
+    EXPECT_TRUE(f.dos.create_new_file("LPT1"));  // a device is no file
+}
+
+// The file the running program came from is never written, emptied or
+// deleted, by whatever name reaches it; the check is by the file itself.
+TEST_P(BothNames, NeverWriteOverTheRunningProgramsFile) {
+    Files f(GetParam());
+    f.folder.write_text("PROG.EXE", "MZ program");
+    f.folder.write_text("OTHER.TXT", "other");
+    f.dos.protect_program_file((f.folder / "PROG.EXE").string());
+    std::vector<std::string> names = {"PROG.EXE", "prog.exe", "C:PROG.EXE"};
+    if (GetParam() == FileNames::host) {
+        names = {"PROG.EXE", (f.folder / "PROG.EXE").string(), "./PROG.EXE", "LINK.EXE", "HARD.EXE"};
+        fs::create_symlink("PROG.EXE", f.folder / "LINK.EXE");
+        fs::create_hard_link(f.folder / "PROG.EXE", f.folder / "HARD.EXE");
+    }
+    for (const auto& name : names) {
+        EXPECT_EQ(f.write(name, "text"), access_denied) << name;
+        EXPECT_EQ(f.write(name, "text", false), access_denied) << name;
+        EXPECT_EQ(f.dos.delete_file(name).error, access_denied) << name;
+        EXPECT_EQ(f.dos.rename_file("OTHER.TXT", name).error, access_denied) << name;
+    }
+    EXPECT_EQ(f.folder.read("PROG.EXE"), "MZ program");
+    // Any other file is written as before.
+    EXPECT_EQ(f.write("OTHER.TXT", "new"), 0);
+    EXPECT_EQ(f.folder.read("OTHER.TXT"), "new");
+}
+
 INSTANTIATE_TEST_SUITE_P(DosFiles, BothNames, ::testing::Values(FileNames::host, FileNames::dos));
 
 TEST(DosFilesHostNames, ReachWhatTheReaderNames) {
@@ -165,6 +209,10 @@ TEST(DosFilesHostNames, ReachWhatTheReaderNames) {
     EXPECT_EQ(f.folder.read("sub/inner.txt"), "inner");
     EXPECT_EQ(f.write("nofolder/x", "x"), path_not_found);
     EXPECT_EQ(f.write("", "x"), path_not_found);
+    // A link that leads nowhere is an entry all the same: create new leaves it.
+    fs::create_symlink("nowhere.txt", f.folder / "dangling.txt");
+    EXPECT_EQ(f.dos.create_new_file("dangling.txt").error, file_exists);
+    EXPECT_FALSE(fs::exists(f.folder / "nowhere.txt"));
     if (fs::exists("/dev/null")) {
         auto h = f.dos.open_file("/dev/null");  // a host device, written directly
         ASSERT_TRUE(h);
@@ -224,6 +272,25 @@ TEST(DosNames, WorkingFolderNames) {
         if (c.file) EXPECT_EQ(got, std::optional<std::string>(c.file)) << c.name;
         else EXPECT_EQ(got, std::nullopt) << c.name;
     }
+    struct Full {
+        const char* name;
+        const char* full;  // nullptr: no full form
+    } full_forms[] = {
+        {"doc.exe", "C:\\DOC.EXE"},          {"c:DOC.EXE", "C:\\DOC.EXE"},
+        {"C:\\DOC.EXE", "C:\\DOC.EXE"},      {"C:/doc.exe", "C:\\DOC.EXE"},
+        {"sub/x.txt", "C:\\SUB\\X.TXT"},     {"sub\\..\\y.txt", "C:\\Y.TXT"},
+        {"..\\x", "C:\\X"},                 {"c:\\a\\.\\b.txt", "C:\\A\\B.TXT"},
+        {"documentx.exeabc", "C:\\DOCUMENT.EXE"}, {"C:\\\\X", "C:\\X"},
+        {"x.", "C:\\X"},                      {"C:", "C:\\"},
+        {"D:foo", nullptr},                    {"", nullptr},
+    };
+    for (auto c : full_forms) {
+        if (c.full) EXPECT_EQ(true_name(c.name), std::optional<std::string>(c.full)) << c.name;
+        else EXPECT_EQ(true_name(c.name), std::nullopt) << c.name;
+    }
+    std::string deep;
+    for (int i = 0; i < 20; ++i) deep += "\\FOLDER" + std::to_string(i);
+    EXPECT_EQ(true_name(deep), std::nullopt);  // longer than DOS's 128 bytes
     EXPECT_EQ(printer_of("lpt2:"), 2);
     EXPECT_EQ(printer_of("PRN"), 1);
     EXPECT_EQ(printer_of("LPT3"), 0);

@@ -29,6 +29,14 @@ TEST(DosMemory, LaysOutTheEnvironmentTheBlocksAndThePrefixAsDos) {
                                                  std::string(4, '\0'));
     std::string block(pc.environment_block().begin(), pc.environment_block().end());
     EXPECT_EQ(block, std::string("COMSPEC=C:\\COMMAND.COM\0\0", 24));
+    // The path is read from memory, where the program reads it; a count of
+    // 0 says there is none.
+    EXPECT_EQ(pc.program_path(), "C:\\HINTS.EXE");
+    m.model.set_byte(environment + 29, 'X');
+    EXPECT_EQ(pc.program_path(), "C:\\XINTS.EXE");
+    m.model.set_word(environment + 24, 0);  // the count
+    EXPECT_EQ(pc.program_path(), "");
+    m.programs.set_program("C:\\HINTS.EXE", "A:ONE.TXT two");
 
     // Memory blocks: the environment's, then the program's to A000h.
     EXPECT_EQ(mem.byte(environment - 16), 'M');
