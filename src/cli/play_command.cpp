@@ -4,12 +4,16 @@
 // input, 3 when the 8086 engine stopped the program.
 #include <CLI/CLI.hpp>
 
+#include <unistd.h>
+
 #include <cstdio>
 #include <memory>
+#include <optional>
 
 #include "cli/command.hpp"
 #include "cli/run_options.hpp"
 #include "document/safe_write.hpp"
+#include "posix/folder_files.hpp"
 #include "run/headless_run.hpp"
 
 namespace folivex::cli {
@@ -52,12 +56,17 @@ int play(PlayOptions& o) {
     }
     std::string out = report(run, o.report);
     std::fwrite(out.data(), 1, out.size(), stdout);
-    // What the printers received goes to LPT1.PRN and LPT2.PRN.
+    // What the printers received goes to LPT1.PRN and LPT2.PRN in the
+    // working folder, files of the folder's own: never through a link.
     for (int printer = 1; printer <= 2; ++printer) {
         const auto& bytes = run.pc->printer_output(printer);
         if (bytes.empty()) continue;
         std::string name = "LPT" + std::to_string(printer) + ".PRN";
-        if (auto error = write_file_safely(name, bytes)) return fail(*error);
+        int folder = open_folder("");
+        auto error = folder < 0 ? std::optional<std::string>("cannot open the working folder")
+                                : write_own_file(folder, name, bytes);
+        if (folder >= 0) ::close(folder);
+        if (error) return fail(*error);
     }
     if (!trace_file.empty())
         if (auto error = write_file_safely(trace_file, bytes_of(run.pc->machine().trace.text())))

@@ -38,6 +38,8 @@ public:
     // working folder, only the model's own COMSPEC is executed, and the cell
     // guard is off (the 8086 engine counts instructions instead).
     void run_untrusted_code();
+    // The run's limits on what it writes and records (the defaults until set).
+    void set_limits(const RunLimits&);
 
     PcModel model;
     ServiceTrace trace;

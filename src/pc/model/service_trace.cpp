@@ -5,7 +5,12 @@
 namespace folivex {
 
 void ServiceTrace::record(std::string line) {
-    if (!on_) return;
+    if (!on_ || cut_) return;
+    bytes_ += line.size() + 1;
+    if (bytes_ > limit_) {
+        cut_ = true;
+        line = "trace cut: the next line would pass its limit of " + std::to_string(limit_) + " bytes";
+    }
     lines_.push_back(std::move(line));
     if (after_call) after_call(lines_.back());
 }

@@ -4,7 +4,9 @@
 // the C++ viewer's calls and the emulated CPU's interrupts give the same
 // lines for the same calls. Port reads, interrupts off and on, and stores
 // into video memory are not service calls and leave no line. Off until
-// started.
+// started. Its lines hold at most a limit of bytes (each with its line
+// end); the line that would pass it is replaced by one that says the trace
+// was cut there, and nothing more is recorded.
 #pragma once
 
 #include <cstdint>
@@ -14,12 +16,16 @@
 #include <string_view>
 #include <vector>
 
+#include "pc/model/run_limits.hpp"
+
 namespace folivex {
 
 class ServiceTrace {
 public:
     bool on() const { return on_; }
     void start() { on_ = true; }
+    void set_limit(std::uint64_t bytes) { limit_ = bytes; }
+    bool cut() const { return cut_; }
 
     // Every service call passes here once, when it has done its work: it is
     // counted, traced or not, and the answer says whether to record its
@@ -50,6 +56,9 @@ public:
 
 private:
     bool on_ = false;
+    bool cut_ = false;
+    std::uint64_t limit_ = RunLimits{}.trace_bytes;
+    std::uint64_t bytes_ = 0;
     std::uint64_t calls_ = 0;
     std::uint64_t busy_calls_ = 0;
     std::vector<std::string> lines_;
