@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <cctype>
+#include <ctime>
 
 namespace folivex {
 
@@ -22,19 +23,33 @@ bool same_time(const struct timespec& a, const struct timespec& b) {
     return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec;
 }
 
+// Whether a folder's modification time is old enough that a change now
+// would give it another: past the coarsest step a file system keeps.
+bool settled(const struct timespec& time) {
+    constexpr long step_seconds = 2;
+    struct timespec now {};
+    ::clock_gettime(CLOCK_REALTIME, &now);
+    return now.tv_sec - time.tv_sec > step_seconds;
+}
+
 }  // namespace
 
 bool FolderNames::current(int folder) const {
     struct stat st {};
     if (!read_as_ || ::fstat(folder, &st) != 0) return false;
-    return st.st_dev == read_as_->st_dev && st.st_ino == read_as_->st_ino &&
-           same_time(st.st_mtim, read_as_->st_mtim);
+    bool same = st.st_dev == read_as_->st_dev && st.st_ino == read_as_->st_ino &&
+                same_time(st.st_mtim, read_as_->st_mtim);
+    return same && (settled_ || !settled(st.st_mtim));
 }
 
 void FolderNames::note_time(int folder) {
     struct stat st {};
-    if (::fstat(folder, &st) == 0) read_as_ = st;
-    else read_as_.reset();
+    if (::fstat(folder, &st) == 0) {
+        read_as_ = st;
+        settled_ = settled(st.st_mtim);
+    } else {
+        read_as_.reset();
+    }
 }
 
 void FolderNames::read(int folder) {

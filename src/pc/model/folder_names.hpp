@@ -4,8 +4,11 @@
 // case. The folder is read once and kept up to date with the changes the
 // machine makes itself, so that a program that makes file after file does
 // not read the whole folder for each; a change made by anyone else changes
-// the folder's modification time, and the folder is read again. What is
-// found is a name only: every use of it checks the entry itself.
+// the folder's modification time, and the folder is read again. A time
+// that may not have moved yet (less than a few seconds old: file systems
+// keep it in steps of up to two seconds) is trusted only until it is that
+// old, then the folder is read once more. What is found is a name only:
+// every use of it checks the entry itself.
 #pragma once
 
 #include <sys/stat.h>
@@ -36,7 +39,10 @@ private:
 
     // Entries by their names in capitals, each set in byte order.
     std::map<std::string, std::set<std::string>> entries_;
-    std::optional<struct stat> read_as_;  // the folder as last read or changed
+    // The folder as last read or changed, and whether its time was old
+    // enough then to be sure of.
+    std::optional<struct stat> read_as_;
+    bool settled_ = false;
     std::uint64_t readings_ = 0;
 };
 
