@@ -41,9 +41,10 @@ public:
     std::uint64_t busy_calls() const { return busy_calls_; }
 
     void record(std::string line);
-    const std::vector<std::string>& lines() const { return lines_; }
+    // The lines, without their line ends.
+    std::vector<std::string_view> lines() const;
     // All lines, each ended by LF.
-    std::string text() const;
+    const std::string& text() const { return text_; }
 
     // Called after every line is recorded, with the machine as the call left
     // it: for a test that compares the machine after each call.
@@ -58,10 +59,9 @@ private:
     bool on_ = false;
     bool cut_ = false;
     std::uint64_t limit_ = RunLimits{}.trace_bytes;
-    std::uint64_t bytes_ = 0;
     std::uint64_t calls_ = 0;
     std::uint64_t busy_calls_ = 0;
-    std::vector<std::string> lines_;
+    std::string text_;
 };
 
 }  // namespace folivex
