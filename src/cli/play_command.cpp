@@ -26,6 +26,21 @@ std::span<const std::uint8_t> bytes_of(const std::string& s) {
     return {reinterpret_cast<const std::uint8_t*>(s.data()), s.size()};
 }
 
+// What the printers received goes to LPT1.PRN and LPT2.PRN in the
+// working folder, as files of the folder's own: never through a link.
+std::optional<std::string> write_printer_files(const HeadlessRun& run) {
+    int folder = -1;
+    std::optional<std::string> error;
+    for (int printer = 1; printer <= 2 && !error; ++printer) {
+        const auto& bytes = run.pc->printer_output(printer);
+        if (bytes.empty()) continue;
+        if (folder < 0 && (folder = open_folder("")) < 0) return "cannot open the working folder";
+        error = write_own_file(folder, "LPT" + std::to_string(printer) + ".PRN", bytes);
+    }
+    if (folder >= 0) ::close(folder);
+    return error;
+}
+
 struct PlayOptions {
     RunOptions run;
     ReportOptions report;
@@ -56,18 +71,7 @@ int play(PlayOptions& o) {
     }
     std::string out = report(run, o.report);
     std::fwrite(out.data(), 1, out.size(), stdout);
-    // What the printers received goes to LPT1.PRN and LPT2.PRN in the
-    // working folder, files of the folder's own: never through a link.
-    for (int printer = 1; printer <= 2; ++printer) {
-        const auto& bytes = run.pc->printer_output(printer);
-        if (bytes.empty()) continue;
-        std::string name = "LPT" + std::to_string(printer) + ".PRN";
-        int folder = open_folder("");
-        auto error = folder < 0 ? std::optional<std::string>("cannot open the working folder")
-                                : write_own_file(folder, name, bytes);
-        if (folder >= 0) ::close(folder);
-        if (error) return fail(*error);
-    }
+    if (auto error = write_printer_files(run)) return fail(*error);
     if (!trace_file.empty())
         if (auto error = write_file_safely(trace_file, bytes_of(run.pc->machine().trace.text())))
             return fail(*error);

@@ -49,6 +49,7 @@ struct Case {
     const char* error = "";  // play's error output, without "folivex: " and the line end
     const char* file = "";   // a file in the work folder afterwards, and its size
     std::uintmax_t size = 0;
+    const char* options = "";  // more of play's options: "--keys Esc"
 };
 
 const Case cases[] = {
@@ -110,7 +111,8 @@ TEST(HostileImages, ReachNothingOutsideTheirFolderAndStayWithinTheRunsLimits) {
         plant(work, c.planted);
         std::set<std::string> before = names_in(work);
 
-        CommandOutput o = run_shell(outside_limits + "timeout -s KILL 60 " FOLIVEX_BINARY " play --engine 8086 HOSTILE.EXE",
+        CommandOutput o = run_shell(outside_limits + "timeout -s KILL 60 " FOLIVEX_BINARY
+                                                     " play --engine 8086 HOSTILE.EXE " + c.options,
                                     work.string());
         EXPECT_EQ(o.status, c.status) << o.err;
         EXPECT_EQ(o.err, *c.error ? "folivex: " + std::string(c.error) + "\n" : "");
