@@ -7,6 +7,7 @@
 // with its reason. One case a line.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -41,7 +42,8 @@ struct Case {
     const char* image;  // tests/hostile/NAME.asm
     const char* tries;
     // What lies in the work folder before the run: "NAME -> TARGET" a
-    // symbolic link, "NAME => TARGET" a second name of TARGET; "" nothing.
+    // symbolic link, "NAME => TARGET" a second name of TARGET, "NAME |" a
+    // FIFO; "" nothing.
     const char* planted;
     const char* says;   // the image's top row: the answers it got
     const char* end;    // the report's last line
@@ -70,6 +72,8 @@ const Case cases[] = {
     {"prints", "the printer's file as a second name of the canary outside", "LPT1.PRN => ../CANARY.TXT",
      "0005 . 0005 . 3E05 .", "ended 0", 2,
      "cannot write LPT1.PRN: it has a second name elsewhere (a hard link)"},
+    {"prints", "the printer's file as a FIFO that nothing reads", "LPT1.PRN |",
+     "0005 . 0005 . 3E05 .", "ended 0", 2, "cannot write LPT1.PRN: it is not a regular file"},
     // 8 MB of file bytes: 128 writes of 65535 bytes, 128 bytes, then none.
     {"fills_the_disk", "64 KB writes without end", "",
      "0080 0080 . 0000 .", "ended 0", 0, "", "BIG.DAT", 8u << 20},
@@ -80,9 +84,13 @@ const Case cases[] = {
     {"runs_again", "the command interpreter started without end", "", "0100 0008 E", "ended 0"},
 };
 
-// Plants "NAME -> TARGET" or "NAME => TARGET" in the folder.
+// Plants "NAME -> TARGET", "NAME => TARGET" or "NAME |" in the folder.
 void plant(const fs::path& folder, const std::string& planted) {
     if (planted.empty()) return;
+    if (planted.ends_with(" |")) {
+        ASSERT_EQ(::mkfifo((folder / planted.substr(0, planted.size() - 2)).c_str(), 0600), 0) << planted;
+        return;
+    }
     auto arrow = planted.find(" -> ");
     if (arrow != std::string::npos) {
         fs::create_symlink(planted.substr(arrow + 4), folder / planted.substr(0, arrow));
