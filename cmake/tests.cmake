@@ -24,6 +24,10 @@ list(REMOVE_ITEM unit_tests ${terminal_tests} ${cli_tests})
 add_library(folivex_test_programs STATIC)
 file(GLOB test_program_sources CONFIGURE_DEPENDS ${tests}/pc/cpu/programs/*.asm)
 folivex_nasm_programs(folivex_test_programs test_program SOURCES ${test_program_sources})
+# The hostile images of tests/hostile, reached through hostile_image("name").
+file(GLOB hostile_image_sources CONFIGURE_DEPENDS ${tests}/hostile/*.asm)
+folivex_nasm_programs(folivex_test_programs hostile_image SOURCES ${hostile_image_sources}
+                      INCLUDE ${tests}/hostile ${tests}/pc/cpu/programs)
 
 function(folivex_tests label timeout)
   set(sources ${ARGN})

@@ -26,7 +26,7 @@ if(EMSCRIPTEN)
   file(GLOB model_sources CONFIGURE_DEPENDS ${src}/pc/model/*.cpp)
   add_executable(folivex_page
     ${viewer_sources} ${model_sources}
-    ${src}/posix/write_all.cpp
+    ${src}/posix/write_all.cpp ${src}/posix/folder_files.cpp
     ${src}/document/make_package.cpp ${src}/document/image.cpp ${src}/document/code_page_437.cpp
     ${src}/document/text_import.cpp ${src}/document/safe_write.cpp
     ${src}/picture/vga_font.cpp ${src}/picture/cell_look.cpp ${src}/picture/cell_renderer.cpp

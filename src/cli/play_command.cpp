@@ -4,11 +4,15 @@
 // input, 3 when the 8086 engine stopped the program.
 #include <CLI/CLI.hpp>
 
+#include <unistd.h>
+
 #include <memory>
+#include <optional>
 
 #include "cli/command.hpp"
 #include "cli/run_options.hpp"
 #include "document/safe_write.hpp"
+#include "posix/folder_files.hpp"
 #include "run/headless_run.hpp"
 
 namespace folivex::cli {
@@ -19,6 +23,24 @@ constexpr int stopped_status = 3;
 
 std::span<const std::uint8_t> bytes_of(const std::string& s) {
     return {reinterpret_cast<const std::uint8_t*>(s.data()), s.size()};
+}
+
+// What the printers received goes to LPT1.PRN and LPT2.PRN in the
+// working folder, as files of the folder's own: never through a link.
+// One that is an input of the command is refused as every output is.
+std::optional<std::string> write_printer_files(const HeadlessRun& run, const InputFiles& inputs) {
+    int folder = -1;
+    std::optional<std::string> error;
+    for (int printer = 1; printer <= 2 && !error; ++printer) {
+        const auto& bytes = run.pc->printer_output(printer);
+        if (bytes.empty()) continue;
+        std::string name = "LPT" + std::to_string(printer) + ".PRN";
+        if ((error = inputs.refusal(name))) break;
+        if (folder < 0 && (folder = open_folder("")) < 0) return "cannot open the working folder";
+        error = write_own_file(folder, name, bytes);
+    }
+    if (folder >= 0) ::close(folder);
+    return error;
 }
 
 struct PlayOptions {
@@ -57,13 +79,7 @@ int play(PlayOptions& o) {
         run = std::move(*ran.value);
     }
     if (auto error = write_file_safely("-", bytes_of(report(run, o.report)), inputs)) return fail(*error);
-    // What the printers received goes to LPT1.PRN and LPT2.PRN.
-    for (int printer = 1; printer <= 2; ++printer) {
-        const auto& bytes = run.pc->printer_output(printer);
-        if (bytes.empty()) continue;
-        std::string name = "LPT" + std::to_string(printer) + ".PRN";
-        if (auto error = write_file_safely(name, bytes, inputs)) return fail(*error);
-    }
+    if (auto error = write_printer_files(run, inputs)) return fail(*error);
     if (trace)
         if (auto error = finish_output(*trace, trace_file, bytes_of(run.pc->machine().trace.text())))
             return fail(*error);

@@ -413,8 +413,11 @@ TEST_P(EveryTarget, WritesAnotherOwnersFileOnlyAsAShellWould) {
 INSTANTIATE_TEST_SUITE_P(Outputs, EveryTarget, ::testing::ValuesIn(outputs),
                          [](const auto& info) { return replaced(replaced(info.param.name, " --", "_"), " ", "_"); });
 
-// What play's printers receive goes to LPT1.PRN by the same rules.
-TEST(Outputs, APrintersFileTakesTheSameWay) {
+// What play's printers receive goes to LPT1.PRN, a file of the working
+// folder's own: refused as an input and as a file the user may not write,
+// like every output, and never written through a link, which a document's
+// folder may bring along to send the printed bytes elsewhere.
+TEST(Outputs, APrintersFileIsTheFoldersOwn) {
     const std::string play = as_user() + FOLIVEX_BINARY " play doc.txt --keys '\"T\" \"LPT1\" Enter'";
     ScratchFolder source;
     source.write_text("doc.txt", text);
@@ -439,9 +442,10 @@ TEST(Outputs, APrintersFileTakesTheSameWay) {
              file_of<real_dat, 0600>(f);
              fs::create_symlink("real.dat", f / "LPT1.PRN");
          },
-         0, "", "real.dat", false},
+         2, "folivex: cannot write LPT1.PRN: it is a symbolic link\n", "", false},
         {"a symbolic link to /dev/stdout",
-         [](const ScratchFolder& f) { fs::create_symlink("/dev/stdout", f / "LPT1.PRN"); }, 0, "", "", true},
+         [](const ScratchFolder& f) { fs::create_symlink("/dev/stdout", f / "LPT1.PRN"); }, 2,
+         "folivex: cannot write LPT1.PRN: it is a symbolic link\n", "", false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.form);

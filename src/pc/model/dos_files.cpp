@@ -1,16 +1,17 @@
 #include "pc/model/dos_files.hpp"
 
-#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <strings.h>
 #include <utility>
 
 #include "pc/model/dos_names.hpp"
+#include "posix/folder_files.hpp"
 #include "posix/write_all.hpp"
 
 namespace folivex {
@@ -18,21 +19,6 @@ namespace folivex {
 namespace {
 
 using namespace dos_error;
-
-// A folder opened for the *at functions, closed with the place.
-struct FolderFd {
-    int fd = AT_FDCWD;
-    FolderFd() = default;
-    explicit FolderFd(int f) : fd(f) {}
-    FolderFd(FolderFd&& other) noexcept : fd(std::exchange(other.fd, AT_FDCWD)) {}
-    FolderFd& operator=(FolderFd&& other) noexcept {
-        std::swap(fd, other.fd);
-        return *this;
-    }
-    ~FolderFd() {
-        if (fd >= 0) ::close(fd);
-    }
-};
 
 bool writable(const struct stat& st) { return (st.st_mode & S_IWUSR) != 0; }
 
@@ -55,7 +41,7 @@ std::string result_text(const DosResult<T>& r, std::string ok) {
 }  // namespace
 
 struct DosFiles::Place {
-    FolderFd folder;
+    int folder = AT_FDCWD;   // the machine's, for DOS names
     std::string name;        // in the folder, or a host path beside AT_FDCWD
     bool follow_links = true;
     bool exists = false;
@@ -72,9 +58,28 @@ DosFiles::DosFiles(ServiceTrace& trace, PrinterPort& printers) : trace_(trace), 
 DosFiles::~DosFiles() {
     for (auto& [handle, target] : handles_)
         if (auto* opened = std::get_if<Opened>(&target)) ::close(opened->fd);
+    if (folder_fd_ >= 0) ::close(folder_fd_);
 }
 
-std::optional<DosFiles::Place> DosFiles::place_of(const std::string& name) const {
+void DosFiles::set_folder(std::string folder) {
+    folder_ = std::move(folder);
+    if (folder_fd_ >= 0) ::close(folder_fd_);
+    folder_fd_ = -1;
+    folder_names_ = {};
+}
+
+int DosFiles::folder() {
+    if (folder_fd_ < 0) folder_fd_ = open_folder(folder_);
+    return folder_fd_;
+}
+
+std::span<const std::uint8_t> DosFiles::room_for(std::span<const std::uint8_t> bytes, std::uint64_t used,
+                                                 std::uint64_t limit) {
+    std::uint64_t room = used < limit ? limit - used : 0;
+    return bytes.first(static_cast<std::size_t>(std::min<std::uint64_t>(bytes.size(), room)));
+}
+
+std::optional<DosFiles::Place> DosFiles::place_of(const std::string& name) {
     Place place;
     if (blank_name(name)) return std::nullopt;
     if (names_ == FileNames::host) {
@@ -88,34 +93,14 @@ std::optional<DosFiles::Place> DosFiles::place_of(const std::string& name) const
     } else {
         auto dos_name = working_folder_name(name);
         if (!dos_name) return std::nullopt;
-        place.folder = FolderFd(::open(folder_.empty() ? "." : folder_.c_str(),
-                                       O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-        if (place.folder.fd < 0) return std::nullopt;
+        place.folder = folder();
+        if (place.folder < 0) return std::nullopt;
         place.follow_links = false;
-        // DOS names have no case: the entry that matches exactly, else the
-        // first that matches without regard to case.
-        place.name = *dos_name;
-        if (int listing = ::dup(place.folder.fd); listing >= 0) {
-            if (DIR* dir = ::fdopendir(listing)) {
-                std::optional<std::string> found;
-                while (dirent* entry = ::readdir(dir)) {
-                    std::string entry_name = entry->d_name;
-                    if (::strcasecmp(entry_name.c_str(), dos_name->c_str()) != 0) continue;
-                    if (entry_name == *dos_name) {
-                        found = entry_name;
-                        break;
-                    }
-                    if (!found || entry_name < *found) found = entry_name;
-                }
-                ::closedir(dir);
-                if (found) place.name = *found;
-            } else {
-                ::close(listing);
-            }
-        }
+        // DOS names have no case.
+        place.name = folder_names_.find(place.folder, *dos_name).value_or(*dos_name);
     }
     int flags = place.follow_links ? 0 : AT_SYMLINK_NOFOLLOW;
-    place.exists = ::fstatat(place.folder.fd, place.name.c_str(), &place.st, flags) == 0;
+    place.exists = ::fstatat(place.folder, place.name.c_str(), &place.st, flags) == 0;
     if (!place.exists && errno == ENOTDIR) place.missing_error = path_not_found;
     return place;
 }
@@ -150,12 +135,19 @@ DosResult<FileHandle> DosFiles::open_name(const std::string& name, Opening openi
     using Result = DosResult<FileHandle>;
     if (int printer = printer_of(name)) {
         if (!printers_.reachable(printer)) return Result::failure(access_denied);
-        return add(Printer{printer, {}});
+        if (used_.print_jobs >= limits_.print_jobs) return Result::failure(printer_out_of_paper);
+        auto handle = add(Printer{printer, {}});
+        if (handle) ++used_.print_jobs;
+        return handle;
     }
     deleted_.reset();
+    bool room_for_a_file = used_.files_created < limits_.files_created;
     if (downloads_) {
         if (name.empty()) return Result::failure(path_not_found);
-        return add(Download{name, {}});
+        if (!room_for_a_file) return Result::failure(access_denied);
+        auto handle = add(Download{name, {}});
+        if (handle) ++used_.files_created;
+        return handle;
     }
     auto place = place_of(name);
     if (!place) return Result::failure(path_not_found);
@@ -164,7 +156,7 @@ DosResult<FileHandle> DosFiles::open_name(const std::string& name, Opening openi
     if (opening == Opening::create_new) {
         // Any entry of the name, a link that leads nowhere included.
         struct stat entry {};
-        if (place->exists || ::fstatat(place->folder.fd, place->name.c_str(), &entry, AT_SYMLINK_NOFOLLOW) == 0)
+        if (place->exists || ::fstatat(place->folder, place->name.c_str(), &entry, AT_SYMLINK_NOFOLLOW) == 0)
             return Result::failure(file_exists);
     } else if (place->follow_links) {
         // A host name that is not to be renamed over is written by the
@@ -178,19 +170,28 @@ DosResult<FileHandle> DosFiles::open_name(const std::string& name, Opening openi
             return add(Careful{std::move(*file), create});
         }
     }
+    // A DOS name is opened in the folder as a file of the folder's own.
+    auto open_place = [&](bool make) {
+        if (!place->follow_links) return open_own_file(place->folder, place->name, make);
+        return ::openat(place->folder, place->name.c_str(), O_RDWR | place->open_flags() | (make ? O_CREAT | O_EXCL : 0),
+                        0666);
+    };
     if (!place->exists) {
         if (!create) return Result::failure(static_cast<std::uint16_t>(place->missing_error));
-        int fd = ::openat(place->folder.fd, place->name.c_str(),
-                          O_RDWR | O_CREAT | O_EXCL | place->open_flags(), 0666);
+        // A full folder, as DOS answers it.
+        if (!room_for_a_file) return Result::failure(access_denied);
+        int fd = open_place(true);
         if (fd < 0) {
             if (errno == EEXIST && opening == Opening::create_new) return Result::failure(file_exists);
             return Result::failure(errno == ENOENT || errno == ENOTDIR ? path_not_found : access_denied);
         }
+        ++used_.files_created;
+        if (!place->follow_links) folder_names_.added(place->folder, place->name);
         return add(Opened{fd});
     }
     if (place->folder_entry() || !place->regular()) return Result::failure(access_denied);
     if (!writable(place->st)) return Result::failure(access_denied);
-    int fd = ::openat(place->folder.fd, place->name.c_str(), O_RDWR | place->open_flags());
+    int fd = open_place(false);
     if (fd < 0) return Result::failure(access_denied);
     // What was opened is checked again, in case the entry changed meanwhile.
     struct stat st {};
@@ -226,18 +227,29 @@ DosResult<std::uint16_t> DosFiles::write_file(FileHandle handle, std::span<const
         Target* target = find(handle);
         if (!target) return DosResult<std::uint16_t>::failure(invalid_handle);
         if (auto* printer = std::get_if<Printer>(target)) {
-            printer->bytes.insert(printer->bytes.end(), bytes.begin(), bytes.end());
+            // The printer runs out of paper at its limit.
+            auto taken = room_for(bytes, used_.printer_bytes, limits_.printer_bytes);
+            printer->bytes.insert(printer->bytes.end(), taken.begin(), taken.end());
+            used_.printer_bytes += taken.size();
+            if (taken.size() < bytes.size()) return DosResult<std::uint16_t>::failure(printer_out_of_paper);
             return static_cast<std::uint16_t>(bytes.size());
         }
-        if (auto* careful = std::get_if<Careful>(target)) {
-            std::size_t done = careful->file.write(bytes);
-            careful->written = true;
-            careful->short_write |= done != bytes.size();
+        // A disk full at the limit takes what fits and says how much.
+        auto fits = room_for(bytes, used_.file_bytes, limits_.file_bytes);
+        if (fits.empty() && !bytes.empty()) return std::uint16_t{0};
+        auto count = [&](std::size_t done) {
+            used_.file_bytes += done;
             return static_cast<std::uint16_t>(done);
+        };
+        if (auto* careful = std::get_if<Careful>(target)) {
+            std::size_t done = careful->file.write(fits);
+            careful->written = true;
+            careful->short_write |= done != fits.size();
+            return count(done);
         }
         if (auto* download = std::get_if<Download>(target)) {
-            download->bytes.insert(download->bytes.end(), bytes.begin(), bytes.end());
-            return static_cast<std::uint16_t>(bytes.size());
+            download->bytes.insert(download->bytes.end(), fits.begin(), fits.end());
+            return count(fits.size());
         }
         auto& opened = std::get<Opened>(*target);
         if (bytes.empty()) {
@@ -247,10 +259,10 @@ DosResult<std::uint16_t> DosFiles::write_file(FileHandle handle, std::span<const
             opened.written = true;
             return std::uint16_t{0};
         }
-        std::size_t done = write_all(opened.fd, bytes);
-        opened.short_write |= done < bytes.size();
+        std::size_t done = write_all(opened.fd, fits);
+        opened.short_write |= done < fits.size();
         opened.written = true;
-        return static_cast<std::uint16_t>(done);
+        return count(done);
     }();
     if (trace_.call())
         trace_.record("write_file " + std::to_string(handle) + ' ' + std::to_string(bytes.size()) +
@@ -293,11 +305,12 @@ DosResult<Done> DosFiles::delete_file(const std::string& name) {
         // Neither the program's file nor a link of the host's that leads to it.
         struct stat entry {};
         if (is_program_file(place->st) ||
-            ::fstatat(place->folder.fd, place->name.c_str(), &entry, AT_SYMLINK_NOFOLLOW) != 0 ||
+            ::fstatat(place->folder, place->name.c_str(), &entry, AT_SYMLINK_NOFOLLOW) != 0 ||
             is_program_file(entry))
             return DosResult<Done>::failure(access_denied);
-        if (::unlinkat(place->folder.fd, place->name.c_str(), 0) != 0)
+        if (::unlinkat(place->folder, place->name.c_str(), 0) != 0)
             return DosResult<Done>::failure(access_denied);
+        if (!place->follow_links) folder_names_.removed(place->folder, place->name);
         deleted_ = Deleted{place->name, place->st};
         return Done{};
     }();
@@ -319,7 +332,7 @@ DosResult<Done> DosFiles::rename_file(const std::string& from, const std::string
         const char* old_name = source->name.c_str();
         const char* new_name = target->name.c_str();
 #ifdef RENAME_NOREPLACE
-        int done = ::renameat2(source->folder.fd, old_name, target->folder.fd, new_name, RENAME_NOREPLACE);
+        int done = ::renameat2(source->folder, old_name, target->folder, new_name, RENAME_NOREPLACE);
 #else
         int done = -1;  // a C library without the no-replace rename
         errno = EINVAL;
@@ -327,18 +340,22 @@ DosResult<Done> DosFiles::rename_file(const std::string& from, const std::string
         if (done != 0 && errno == EINVAL) {
             // A file system without the no-replace rename: a link and an
             // unlink do the same, and the link fails where the name exists.
-            done = ::linkat(source->folder.fd, old_name, target->folder.fd, new_name, 0);
-            if (done == 0) ::unlinkat(source->folder.fd, old_name, 0);
+            done = ::linkat(source->folder, old_name, target->folder, new_name, 0);
+            if (done == 0) ::unlinkat(source->folder, old_name, 0);
         }
         if (done != 0)
             return DosResult<Done>::failure(errno == ENOENT || errno == ENOTDIR ? path_not_found
                                                                                 : access_denied);
+        if (!target->follow_links) {
+            folder_names_.removed(source->folder, source->name);
+            folder_names_.added(target->folder, target->name);
+        }
         // The file that takes the name of the one just deleted replaces it:
         // it gets the old one's mode and owner.
         bool replaces = deleted && (names_ == FileNames::host ? deleted->name == target->name
                                                               : ::strcasecmp(deleted->name.c_str(), new_name) == 0);
         if (replaces) {
-            int fd = ::openat(target->folder.fd, new_name, O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+            int fd = ::openat(target->folder, new_name, O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
             if (fd >= 0) {
                 keep_mode_and_owner(fd, deleted->st);
                 ::close(fd);

@@ -23,9 +23,12 @@
 // names are the ones the reader types: relative to the folder or absolute),
 // or DOS names of the working folder only (untrusted code): an 8.3 name on
 // drive C:, matched against the folder's entries without regard to case,
-// never through a symbolic link, and never a file with a second link
-// elsewhere. Any other name fails with "path not found", and so does a name
-// of blanks.
+// in the folder opened once, never through a symbolic link, and never a
+// file with a second link elsewhere (posix/folder_files.hpp). Any other
+// name fails with "path not found", and so does a name of blanks.
+//
+// A run has its limits (run_limits.hpp) on the bytes written to files and
+// downloads, the files created, the printers' bytes and their jobs.
 //
 // The file the running program was loaded from, once it is named, is never
 // created over, opened for writing or deleted (nor is a link of the host's
@@ -58,7 +61,9 @@
 #include "viewer/platform.hpp"
 #include "pc/model/dos_result.hpp"
 #include "pc/model/downloads.hpp"
+#include "pc/model/folder_names.hpp"
 #include "pc/model/printers.hpp"
+#include "pc/model/run_limits.hpp"
 #include "pc/model/service_trace.hpp"
 
 namespace folivex {
@@ -79,8 +84,11 @@ public:
 
     // Names are taken relative to this folder (the working directory when
     // empty).
-    void set_folder(std::string folder) { folder_ = std::move(folder); }
+    void set_folder(std::string folder);
     void set_names(FileNames names) { names_ = names; }
+    void set_limits(const RunLimits& limits) { limits_ = limits; }
+    // The working folder's entries by DOS name.
+    const FolderNames& folder_names() const { return folder_names_; }
     // Every name but a printer's becomes a download to the port.
     void save_as_downloads(DownloadPort& port) { downloads_ = &port; }
 
@@ -130,8 +138,13 @@ private:
     // Where a name leads on the host.
     struct Place;
     enum class Opening { open, create, create_new };
-    std::optional<Place> place_of(const std::string& name) const;
+    std::optional<Place> place_of(const std::string& name);
     bool is_program_file(const struct stat&) const;
+    // The folder of DOS names, opened at the first use; -1 when it cannot be.
+    int folder();
+    // The bytes of a write that still fit under a limit.
+    static std::span<const std::uint8_t> room_for(std::span<const std::uint8_t>, std::uint64_t used,
+                                                  std::uint64_t limit);
     DosResult<FileHandle> open_name(const std::string& name, Opening);
     DosResult<FileHandle> traced_open(const char* function, const std::string& name, Opening);
     DosResult<FileHandle> add(Target);
@@ -140,7 +153,17 @@ private:
     ServiceTrace& trace_;
     PrinterPort& printers_;
     std::string folder_;
+    int folder_fd_ = -1;
+    FolderNames folder_names_;
     FileNames names_ = FileNames::host;
+    RunLimits limits_;
+    // What the run has used of its limits.
+    struct Used {
+        std::uint64_t file_bytes = 0;
+        std::uint32_t files_created = 0;
+        std::uint64_t printer_bytes = 0;
+        std::uint32_t print_jobs = 0;
+    } used_;
     DownloadPort* downloads_ = nullptr;
     std::map<FileHandle, Target> handles_;
     struct FileId {

@@ -235,6 +235,7 @@ DosResult<Done> DosPrograms::execute(const std::string& path, std::span<const st
     auto result = [&]() -> DosResult<Done> {
         if (untrusted_ && (comspec_.empty() || path != comspec_))
             return DosResult<Done>::failure(path_not_found);
+        if (runs_.size() >= run_limit_) return DosResult<Done>::failure(insufficient_memory);
         runs_.push_back({path, tail_text(command_tail)});
         switch (runner_.run(path, command_tail)) {
         case ProgramStart::ran: return Done{};

@@ -12,13 +12,14 @@
 //
 // A program run by load and execute is the back end's business (recorded in
 // a headless run, run on the host by the terminal once the reader agrees,
-// refused by the web page); every run asked for is listed. A program that
-// could not be started fails with "file not found", one the back end
-// refused with "access denied". Under untrusted code only the command
-// interpreter that the model itself put into COMSPEC is started: the path
-// is compared with the model's own copy, never with the environment in
-// memory, which the program may have changed. Any other path fails with
-// "path not found".
+// refused by the web page); every run asked for is listed, up to the run's
+// limit of recorded runs, past which a start fails with "insufficient
+// memory". A program that could not be started fails with "file not
+// found", one the back end refused with "access denied". Under untrusted
+// code only the command interpreter that the model itself put into COMSPEC
+// is started: the path is compared with the model's own copy, never with
+// the environment in memory, which the program may have changed. Any other
+// path fails with "path not found".
 #pragma once
 
 #include <cstdint>
@@ -30,6 +31,7 @@
 
 #include "pc/model/dos_result.hpp"
 #include "pc/model/pc_model.hpp"
+#include "pc/model/run_limits.hpp"
 #include "pc/model/service_trace.hpp"
 
 namespace folivex {
@@ -72,6 +74,7 @@ public:
     // two file control blocks are filled.
     void set_program(const std::string& path, std::string_view command_tail = "");
     void set_untrusted(bool untrusted) { untrusted_ = untrusted; }
+    void set_run_limit(std::uint32_t runs) { run_limit_ = runs; }
 
     // The entries of the environment in memory, up to and with the zero
     // byte of the empty entry that ends them.
@@ -108,6 +111,7 @@ private:
     std::string program_path_ = "C:\\DOCUMENT.EXE";
     std::string command_tail_;
     bool untrusted_ = false;
+    std::uint32_t run_limit_ = RunLimits{}.recorded_runs;
     std::optional<std::uint8_t> return_code_;
     std::vector<ProgramRun> runs_;
 };

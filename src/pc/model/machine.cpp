@@ -11,6 +11,12 @@ Machine::Machine(std::uint8_t mode, const MachineParts& parts)
       files(trace, parts.printers),
       programs(model, trace, parts.programs) {}
 
+void Machine::set_limits(const RunLimits& limits) {
+    files.set_limits(limits);
+    programs.set_run_limit(limits.recorded_runs);
+    trace.set_limit(limits.trace_bytes);
+}
+
 void Machine::run_untrusted_code() {
     files.set_names(FileNames::dos);
     programs.set_untrusted(true);

@@ -43,6 +43,8 @@ public:
     // its memory block) and the host file it was read from, which no file
     // function then writes over ("" for a program made in memory).
     void start_program(const std::string& dos_name, const std::string& host_file);
+    // The run's limits on what it writes and records (the defaults until set).
+    void set_limits(const RunLimits&);
 
     PcModel model;
     ServiceTrace trace;

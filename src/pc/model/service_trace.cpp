@@ -5,14 +5,23 @@
 namespace folivex {
 
 void ServiceTrace::record(std::string line) {
-    if (!on_) return;
-    lines_.push_back(std::move(line));
-    if (after_call) after_call(lines_.back());
+    if (!on_ || cut_) return;
+    if (text_.size() + line.size() + 1 > limit_) {
+        cut_ = true;
+        line = "trace cut: the next line would pass its limit of " + std::to_string(limit_) + " bytes";
+    }
+    text_ += line;
+    text_ += '\n';
+    if (after_call) after_call(line);
 }
 
-std::string ServiceTrace::text() const {
-    std::string out;
-    for (const auto& line : lines_) out += line + '\n';
+std::vector<std::string_view> ServiceTrace::lines() const {
+    std::vector<std::string_view> out;
+    std::string_view rest = text_;
+    for (auto end = rest.find('\n'); end != std::string_view::npos; end = rest.find('\n')) {
+        out.push_back(rest.substr(0, end));
+        rest.remove_prefix(end + 1);
+    }
     return out;
 }
 

@@ -4,7 +4,9 @@
 // the C++ viewer's calls and the emulated CPU's interrupts give the same
 // lines for the same calls. Port reads, interrupts off and on, and stores
 // into video memory are not service calls and leave no line. Off until
-// started.
+// started. Its lines hold at most a limit of bytes (each with its line
+// end); the line that would pass it is replaced by one that says the trace
+// was cut there, and nothing more is recorded.
 #pragma once
 
 #include <cstdint>
@@ -14,12 +16,16 @@
 #include <string_view>
 #include <vector>
 
+#include "pc/model/run_limits.hpp"
+
 namespace folivex {
 
 class ServiceTrace {
 public:
     bool on() const { return on_; }
     void start() { on_ = true; }
+    void set_limit(std::uint64_t bytes) { limit_ = bytes; }
+    bool cut() const { return cut_; }
 
     // Every service call passes here once, when it has done its work: it is
     // counted, traced or not, and the answer says whether to record its
@@ -35,9 +41,10 @@ public:
     std::uint64_t busy_calls() const { return busy_calls_; }
 
     void record(std::string line);
-    const std::vector<std::string>& lines() const { return lines_; }
+    // The lines, without their line ends.
+    std::vector<std::string_view> lines() const;
     // All lines, each ended by LF.
-    std::string text() const;
+    const std::string& text() const { return text_; }
 
     // Called after every line is recorded, with the machine as the call left
     // it: for a test that compares the machine after each call.
@@ -50,9 +57,11 @@ public:
 
 private:
     bool on_ = false;
+    bool cut_ = false;
+    std::uint64_t limit_ = RunLimits{}.trace_bytes;
     std::uint64_t calls_ = 0;
     std::uint64_t busy_calls_ = 0;
-    std::vector<std::string> lines_;
+    std::string text_;
 };
 
 }  // namespace folivex

@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <filesystem>
 
 #include "pc/model/dos_files.hpp"
@@ -196,6 +197,37 @@ TEST_P(BothNames, NeverWriteOverTheRunningProgramsFile) {
     EXPECT_EQ(f.folder.read("OTHER.TXT"), "new");
 }
 
+// A run's limits meet a program as a full disk, a full folder and a
+// printer out of paper meet it.
+TEST_P(BothNames, MeetTheRunsLimits) {
+    Files f(GetParam());
+    f.dos.set_limits({.file_bytes = 10, .files_created = 2, .printer_bytes = 4, .print_jobs = 2});
+    auto a = f.dos.create_file("A.TXT");
+    ASSERT_TRUE(a);
+    // A full disk takes what fits and says how much, with no error.
+    for (std::uint16_t took : {6, 4, 0}) EXPECT_EQ(f.dos.write_file(*a.value, bytes("123456")).value, took);
+    EXPECT_TRUE(f.dos.close_file(*a.value));
+    EXPECT_EQ(f.folder.read("A.TXT"), "1234561234");
+    // A full folder refuses a new name, not an existing one.
+    EXPECT_EQ(f.write("B.TXT", ""), 0);
+    EXPECT_EQ(f.write("C.TXT", ""), access_denied);
+    EXPECT_EQ(f.write("A.TXT", "x"), 0);
+    EXPECT_EQ(f.folder.read("A.TXT"), "");
+    EXPECT_FALSE(f.folder.has("C.TXT"));
+    // The printer takes its bytes, unclosed handles' too, then is out of
+    // paper; and so it is for a job past its jobs.
+    auto p = f.dos.create_file("LPT1");
+    auto q = f.dos.create_file("LPT2");
+    EXPECT_EQ(f.dos.write_file(*p.value, bytes("abc")).value, 3);
+    EXPECT_EQ(f.dos.write_file(*q.value, bytes("def")).error, printer_out_of_paper);
+    EXPECT_EQ(f.dos.write_file(*p.value, bytes("g")).error, printer_out_of_paper);
+    EXPECT_TRUE(f.dos.close_file(*p.value));
+    EXPECT_TRUE(f.dos.close_file(*q.value));
+    EXPECT_EQ(std::string(f.printers.output(1).begin(), f.printers.output(1).end()), "abc");
+    EXPECT_EQ(std::string(f.printers.output(2).begin(), f.printers.output(2).end()), "d");
+    EXPECT_EQ(f.dos.create_file("LPT1").error, printer_out_of_paper);
+}
+
 INSTANTIATE_TEST_SUITE_P(DosFiles, BothNames, ::testing::Values(FileNames::host, FileNames::dos));
 
 TEST(DosFilesHostNames, ReachWhatTheReaderNames) {
@@ -254,6 +286,31 @@ TEST(DosFilesDosNames, StayInTheWorkingFolder) {
         EXPECT_EQ(f.write(name, "x", false), access_denied) << name;
     }
     EXPECT_EQ(outside.read("VICTIM.TXT"), "victim");
+}
+
+// A program that makes file after file does not read the folder for each
+// name; a change made by anyone else is seen once the folder's time moves.
+TEST(DosFilesDosNames, ReadTheFolderOnceForFileAfterFile) {
+    Files f(FileNames::dos);
+    for (int i = 0; i < 300; ++i) EXPECT_EQ(f.write("F" + std::to_string(i) + ".TXT", "x"), 0);
+    EXPECT_TRUE(f.dos.delete_file("F0.TXT"));
+    EXPECT_TRUE(f.dos.rename_file("f1.txt", "G1.TXT"));
+    EXPECT_EQ(f.write("f2.txt", "y", false), 0);
+    EXPECT_EQ(f.folder.read("F2.TXT"), "y");
+    EXPECT_EQ(f.dos.delete_file("F1.TXT").error, file_not_found);
+    EXPECT_EQ(f.write("g1.txt", "z", false), 0);
+    EXPECT_EQ(f.folder.read("G1.TXT"), "z");
+    // (Once more when the folder's time has become old enough to be sure
+    // of, should the run have taken that long.)
+    EXPECT_LE(f.dos.folder_names().readings(), 2u);
+    std::uint64_t readings = f.dos.folder_names().readings();
+
+    f.folder.write_text("Other.Txt", "theirs");
+    fs::last_write_time(f.folder.path, fs::file_time_type::clock::now() - std::chrono::hours(1));
+    EXPECT_EQ(f.write("OTHER.TXT", "ours"), 0);
+    EXPECT_EQ(f.folder.read("Other.Txt"), "ours");
+    EXPECT_EQ(f.dos.folder_names().readings(), readings + 1);
+    EXPECT_EQ(f.folder.files().size(), 300u);
 }
 
 TEST(DosNames, WorkingFolderNames) {
@@ -342,6 +399,13 @@ TEST(DosFilesAsDownloads, EveryNameButAPrintersIsADownloadOfferedWhenClosed) {
     // A download the page could not offer fails at the close.
     downloads.refuse = true;
     EXPECT_EQ(f.write("LOST.TXT", "x"), general_failure);
+
+    // Downloads are files for the run's limits.
+    downloads.refuse = false;
+    f.dos.set_limits({.file_bytes = 18, .files_created = 4});  // 15 bytes and 3 files so far
+    EXPECT_EQ(f.write("CUT.TXT", "three"), 0);
+    EXPECT_EQ(downloads.offered.back().second, "thr");
+    EXPECT_EQ(f.dos.create_file("MORE.TXT").error, access_denied);
 }
 
 }  // namespace

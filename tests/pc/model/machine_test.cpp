@@ -92,6 +92,29 @@ TEST(DosMemory, AnUntrustedProgramRunsOnlyTheModelsOwnComspec) {
     EXPECT_EQ(pc.environment_block().size(), 1u);
 }
 
+// The runs a program starts and the trace of its calls stop at the run's
+// limits: a start past them fails as for want of memory, and the trace
+// ends with a line that says where it was cut.
+TEST(DosMemory, RunsAndTheTraceStopAtTheRunsLimits) {
+    VirtualPc pc;
+    Machine& m = pc.machine();
+    m.run_untrusted_code();
+    m.set_limits({.recorded_runs = 2, .trace_bytes = 80});
+    m.trace.start();
+    const std::uint8_t tail[] = {0, 0x0D};
+    const std::string comspec = m.programs.comspec();
+    EXPECT_TRUE(m.programs.execute(comspec, tail));
+    EXPECT_TRUE(m.programs.execute(comspec, tail));
+    EXPECT_EQ(m.programs.execute(comspec, tail).error, dos_error::insufficient_memory);
+    m.programs.end_program(0);
+    EXPECT_EQ(pc.runs().size(), 2u);
+    EXPECT_EQ(m.trace.text(), "execute \"C:\\\\COMMAND.COM\" \"\" -> ok\n"
+                              "execute \"C:\\\\COMMAND.COM\" \"\" -> ok\n"
+                              "trace cut: the next line would pass its limit of 80 bytes\n");
+    EXPECT_TRUE(m.trace.cut());
+    EXPECT_EQ(m.trace.calls(), 4u);  // counted all the same
+}
+
 // A source of keys that types nothing by itself.
 struct NoKeys : KeySource {
     void before_read(KeyboardService& k) override {
