@@ -81,7 +81,27 @@ std::string report(const HeadlessRun& run, const ReportOptions& options) {
     }
     out += "cursor " + std::to_string(pc.cursor().row) + ' ' + std::to_string(pc.cursor().column) + '\n';
     if (pc.bells()) out += "bell " + std::to_string(pc.bells()) + '\n';
-    for (const auto& r : pc.runs()) out += "run " + r.path + ' ' + r.tail + '\n';
+    // A program's name and command line are the document's bytes: each
+    // control character goes out in its caret form (^J, ^[), every other
+    // byte as the glyph the screen shows for it, so that nothing a document
+    // runs acts on the terminal that shows the report.
+    auto shown = [&out](const std::string& bytes) {
+        for (unsigned char b : bytes) {
+            if (b < 0x20 || b == 0x7F) {
+                out += '^';
+                out += static_cast<char>(b ^ 0x40);
+            } else {
+                append_utf8(out, code_page_437[b]);
+            }
+        }
+    };
+    for (const auto& r : pc.runs()) {
+        out += "run ";
+        shown(r.path);
+        out += ' ';
+        shown(r.tail);
+        out += '\n';
+    }
     switch (run.end) {
     case HeadlessRun::End::ended: out += "ended " + std::to_string(pc.return_code().value_or(0)) + '\n'; break;
     case HeadlessRun::End::waiting: out += "waiting\n"; break;

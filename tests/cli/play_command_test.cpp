@@ -115,6 +115,20 @@ TEST(PlayCommand, RefusesBadInputWithOneLine) {
     }
 }
 
+// A command line the document runs is reported as text: its control
+// characters in caret form and its other bytes as the screen's glyphs, so
+// that none of its bytes acts on the terminal that shows the report.
+TEST(PlayCommand, ReportsACommandLineAsText) {
+    folivex::testing::ScratchFolder folder;
+    folder.write_text("cmd.txt", "~/X{a\x1b[2Jb\x9b\x07}\r\n");
+    Output o = folivex::testing::run_folivex("play cmd.txt --cp437 --keys Esc", folder.name());
+    ASSERT_EQ(o.status, 0) << o.err;
+    auto l = lines_of(o.out);
+    ASSERT_GE(l.size(), 27u);
+    EXPECT_EQ(l[26], "run C:\\COMMAND.COM /C a^[[2Jb\u00a2^G");
+    EXPECT_EQ(o.out.find('\x1b'), std::string::npos);
+}
+
 TEST(PlayCommand, ReadsKeysFromAFile) {
     folivex::testing::ScratchFolder folder;
     Output o = folivex("play --keys-file " + folder.write_text("keys.txt", "PgDn\n  PgDn\twait:3\nEsc\n"));
