@@ -33,4 +33,10 @@ if(FOLIVEX_FUZZ)
   target_link_libraries(read_executable_fuzz PRIVATE folivex_document)
   folivex_fuzz_target(import_text_fuzz)
   target_link_libraries(import_text_fuzz PRIVATE folivex_document)
+
+  # Both viewers on one decoded case; it shares the tests' decoder and
+  # comparison.
+  folivex_fuzz_target(both_engines_fuzz)
+  target_link_libraries(both_engines_fuzz PRIVATE folivex_run)
+  target_include_directories(both_engines_fuzz PRIVATE ${CMAKE_SOURCE_DIR}/tests)
 endif()
