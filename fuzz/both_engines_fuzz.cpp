@@ -75,6 +75,12 @@ bool parted_on_a_host_name(const HeadlessRun& cpp, const HeadlessRun& cpu) {
 
 }  // namespace
 
+// Unicorn keeps a bitmap for a page whose code the program writes to and
+// never frees it when the engine closes: the library's leak, not ours. (The
+// engine's own suppression is compiled for GCC's sanitizer only.)
+extern "C" const char* __lsan_default_suppressions() { return "leak:tb_invalidate_phys_page_fast\n"; }
+extern "C" const char* __lsan_default_options() { return "print_suppressions=0"; }
+
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     auto c = testing::decode_engine_case({data, size});
     if (!c) {
