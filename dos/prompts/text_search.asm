@@ -6,9 +6,9 @@
 find_text:
     mov di, search_prompt
     mov si, search_field
-    mov cl, 15
+    mov cl, search_prompt_column
     call ask_on_status_row
-    cmp al, 0Dh
+    cmp al, enter_character
     jne .unchanged
     cmp byte [search_field + 1], 0
     jne run_search
