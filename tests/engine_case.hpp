@@ -15,6 +15,7 @@
 //   ESC 'f' n      lines of 60 bytes up to n * 16 bytes below the limit of
 //                  the package;
 //   ESC 'z'        a zero byte.
+// (A count or an address byte of zero ends the document like any zero byte.)
 // The script's tokens are those of a key script; one that is no key is left
 // out, and waits are held to a few thousand ticks, so that every input runs
 // in a short time on the 8086 engine.
