@@ -53,12 +53,27 @@ set(dos_binary ${CMAKE_BINARY_DIR}/generated/viewer_part.bin)
 set(dos_map ${CMAKE_BINARY_DIR}/generated/viewer_part.map)
 set(dos_cpp ${CMAKE_BINARY_DIR}/generated/viewer_part.cpp)
 
+# The facts the assembly shares with the C++ viewer, printed from the C++
+# definitions by tools/dos_facts.cpp: the layout, the texts, the key map and
+# the numbers, as nasm's equ lines and db macros.
+set(dos_facts ${CMAKE_BINARY_DIR}/generated/shared_facts.inc)
+add_executable(dos_facts ${CMAKE_SOURCE_DIR}/tools/dos_facts.cpp)
+target_include_directories(dos_facts PRIVATE ${CMAKE_SOURCE_DIR}/src)
+add_custom_command(
+  OUTPUT ${dos_facts}
+  COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_BINARY_DIR}/generated
+  COMMAND dos_facts > ${dos_facts}.tmp
+  COMMAND ${CMAKE_COMMAND} -E rename ${dos_facts}.tmp ${dos_facts}
+  DEPENDS dos_facts
+  COMMENT "Printing the facts the real-mode viewer shares with the C++ viewer"
+  VERBATIM)
+
 add_custom_command(
   OUTPUT ${dos_binary} ${dos_map}
   COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_BINARY_DIR}/generated
   COMMAND ${NASM_EXECUTABLE} -f bin -w+all -Werror -I${CMAKE_SOURCE_DIR}/dos/
-          -DMAP_FILE=${dos_map} -o ${dos_binary} ${dos_main}
-  DEPENDS ${dos_sources}
+          -I${CMAKE_BINARY_DIR}/generated/ -DMAP_FILE=${dos_map} -o ${dos_binary} ${dos_main}
+  DEPENDS ${dos_sources} ${dos_facts}
   COMMENT "Assembling the real-mode viewer part"
   VERBATIM)
 

@@ -36,7 +36,8 @@ target_compile_definitions(dos_tests PRIVATE
   FOLIVEX_KEY_FEEDER="${dos_programs_dir}/FEEDER.COM"
   FOLIVEX_GRAPHICS_LAUNCHER="${dos_programs_dir}/GRAPHICS.COM"
   FOLIVEX_KEY_ECHO="${dos_programs_dir}/KEYECHO.COM"
-  FOLIVEX_DOS_ARTEFACTS="${CMAKE_BINARY_DIR}/dos_artefacts")
+  FOLIVEX_DOS_ARTEFACTS="${CMAKE_BINARY_DIR}/dos_artefacts"
+  FOLIVEX_BOTH_ENGINES_CORPUS="${CMAKE_SOURCE_DIR}/fuzz/corpus/both_engines")
 add_dependencies(dos_tests folivex dos_programs)
 
 include(GoogleTest)

@@ -49,14 +49,16 @@ org 100h
     times (%1) - address db 0
 %endmacro
 
-CR equ 0Dh
-LF equ 0Ah
-text_start equ 1768h
+; The facts shared with the C++ viewer, printed from its definitions at
+; build time: every address below, the system's texts, the key map and the
+; numbers the routines use (CR, LF, text_start, status_row, shift_step...).
+%include "shared_facts.inc"
 
 ; The stack pointer the command loop works with: the entry stub's call has
-; left its return address at 15D9h. Every entry of the loop puts the stack
-; back here, so that nothing of an abandoned drawing stays on it.
-loop_stack equ 15D9h
+; left its return address just below the initial stack pointer. Every entry
+; of the loop puts the stack back here, so that nothing of an abandoned
+; drawing stays on it.
+loop_stack equ initial_stack_pointer - 2
 
 ; ---------------------------------------------------------------- 100h
 ; Entry stub, 14 bytes. DOS starts here with code, data and stack in the
@@ -65,8 +67,8 @@ loop_stack equ 15D9h
 ; guard. The last two bytes, never run, are a CR LF so that TYPE starts the
 ; banner on a line of its own after the header's odd characters.
 entry_stub:
-    expect_address 100h
-    mov sp, 15DBh
+    expect_address entry_stub_at
+    mov sp, initial_stack_pointer
     call start_viewer
     int 20h
     nop
@@ -74,41 +76,48 @@ entry_stub:
     nop
     nop
     db CR, LF
-    expect_address 10Eh
+    expect_address banner_at
 
 ; ---------------------------------------------------------------- 10Eh
 ; Banner for DOS's TYPE command, 389 bytes. The builder writes its text;
 ; here it is zero bytes and the 1Ah that ends it at 292h.
 banner:
-    pad_to 292h
+    pad_to banner_end - 1
     db 1Ah
-    expect_address 293h
+    expect_address press_any_key_message_at
 
 ; ---------------------------------------------------------------- 293h
 press_any_key_message:
-    db CR, LF, "Press any key to continue.......$"
-    expect_address 2B6h
+    press_any_key_message_bytes
+    expect_address wrong_video_mode_message_at
 
 wrong_video_mode_message:
-    db 07h, "Wrong video mode, cannot display text", CR, LF, "$"
-    expect_address 2DFh
+    wrong_video_mode_message_bytes
+    expect_address video_segment_at
 
 ; ---------------------------------------------------------------- 2DFh
 video_segment:      dw 0B000h
+    expect_address crt_status_port_at
 crt_status_port:    dw 3BAh
+    expect_address video_offset_at
 video_offset:       dw 0
+    expect_address scroll_request_at
 scroll_request:     db 0
+    expect_address quit_requested_at
 quit_requested:     db 0
+    expect_address output_suppressed_at
 output_suppressed:  db 0
+    expect_address pending_label_at
 pending_label:      db 0
                     db 0            ; reserved
+    expect_address keys_locked_at
 keys_locked:        db 0
+    expect_address direct_video_at
 direct_video:       db 0
-    expect_address 2ECh
+    expect_address start_viewer_at
 
 ; ---------------------------------------------------------------- 2ECh
 ; Viewer code, up to F4Fh.
-    expect_address 2ECh
 %include "frame/command_loop.asm"
 %include "screen/screen_output.asm"
 %include "screen/frame_rows.asm"
@@ -124,109 +133,104 @@ direct_video:       db 0
 %include "output/write_document.asm"
 %include "viewer/viewer_data.asm"
 viewer_code_end:
-    end_region "the viewer code", 0F50h
+    end_region "the viewer code", write_prompt_at - 4
 
 ; ---------------------------------------------------------------- F50h
 ; Variables, prompts and buffers, up to 1673h.
     dd 0                            ; reserved
-    expect_address 0F54h
+    expect_address write_prompt_at
 write_prompt:
-    db "  If you want to write to a file enter the file name.", CR, LF
-    db "  If you want to print the file enter LPT1 or LPT2", CR, LF
-    db LF
-    db "  ENTER: $"
-    expect_address 0FCAh
+    write_prompt_bytes
+    expect_address file_name_field_at
 
 file_name_field:
     db 64
     times 64 db 0
     db 0
-    expect_address 100Ch
     db 0                            ; reserved
+    expect_address text_attribute_at
 text_attribute:
     db 1Fh                          ; the package's initial attribute
-    expect_address 100Eh
+    expect_address status_line_at
 
 status_line:
 help_text:
-    db "Esc=Quit,T=Write,F=Find,C=Cont,Keys="
-    db 18h, ",", 19h, ",", 1Ah, ",", 1Bh, ","
-    db "PgUp,PgDn,Home,End,"
-    expect_address 100Eh + 63
-    db "Row=0000,Col=000 "
-    expect_address 105Eh
+    initial_status_line_bytes
     times 39 db " "                 ; never shown
-    expect_address 1085h
+    expect_address command_scan_codes_at
 
 command_scan_codes:
-    db 4Bh, 4Dh, 47h, 4Fh, 01h, 49h, 51h, 50h, 48h, 14h, 21h, 2Eh, 31h, 1Fh, 16h
-    expect_address 1094h
+    command_scan_codes_bytes
     db 0                            ; reserved
+    expect_address title_line_at
 title_line:
-    times 81 db 0                   ; the document's title, centred
-    expect_address 10E6h
+    times title_line_size db 0      ; the document's title, centred
+    expect_address search_length_at
 
 search_length:
     dw 0
+    expect_address search_field_at
 search_field:
     db 63
     times 63 db 0
     db 0
-    expect_address 1129h
+    expect_address go_to_line_prompt_at
 
 go_to_line_prompt:
-    db CR, "Enter line number:"
-    times 61 db " "
-    db 0
-    expect_address 117Ah
+    go_to_line_prompt_bytes
+    expect_address line_number_field_at
 
 line_number_field:
     db 4
     times 4 db 0
     db 0
-    expect_address 1180h
+    expect_address search_prompt_at
 
 search_prompt:
-    db CR, "Enter string:"
-    times 66 db " "
-    db 0
-    expect_address 11D1h
+    search_prompt_bytes
+    expect_address top_line_at
 
 top_line:           dw 0
+    expect_address column_offset_at
 column_offset:      dw 0
+    expect_address draw_row_at
 draw_row:           dw 0
+    expect_address text_length_at
 text_length:        dw 0            ; the three parameter words of the package
+    expect_address line_entries_at
 line_entries:       dw 0
+    expect_address line_table_address_at
 line_table_address: dw 0
-    expect_address 11DDh
+    expect_address stack_at
 
 stack:
-    times 1022 db 0
+    times initial_stack_pointer - stack_at db 0
 stack_top:
-    expect_address 15DBh
+    expect_address initial_stack_pointer
     dw 0                            ; reserved
+    expect_address saved_stack_at
 saved_stack:
     dw 0, 0                         ; segment, offset
     dd 0                            ; reserved
-    expect_address 15E5h
+    expect_address command_tail_at
 
 command_tail:
-    times 129 db 0
-    expect_address 1666h
+    times exec_parameters_at - command_tail_at db 0
+    expect_address exec_parameters_at
 
 exec_parameters:
     dw 0                            ; environment: a copy of the viewer's
     dw command_tail, 0              ; each segment word is set at every run
     dw 5Ch, 0                       ; the prefix's file control blocks
     dw 6Ch, 0
-    expect_address 1674h
+    expect_address run_command_at
 
 ; ---------------------------------------------------------------- 1674h
 ; Code of run_command, up to 1767h.
 %include "output/run_command.asm"
 run_command_end:
-    end_region "run_command", 1768h
+    end_region "run_command", text_start
 
 ; ---------------------------------------------------------------- 1768h
 ; The document text begins here; the builder appends it.
-    expect_address 1768h
+    expect_address text_start

@@ -4,24 +4,27 @@
 // Both engines, one behaviour: play() runs the document on the C++ viewer and
 // on the 8086 engine (the executable made from the same package, its own
 // real-mode viewer), and expects everything a person or a file could see to
-// agree: the screen with its attributes, the cursor, the view state read
-// from the image's fixed addresses, the runs of the interpreter, the end,
-// the bells, what the printers received, the files written, and the trace of
-// every BIOS and DOS service call, which shows where two runs first part. It
-// gives the C++ engine's run for the test's own expectations.
+// agree (runs_compared.hpp says what is held). It gives the C++ engine's run
+// for the test's own expectations.
 #pragma once
 
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
 
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
 
 #include "document/make_package.hpp"
 #include "run/headless_run.hpp"
+#include "engine_case.hpp"
+#include "runs_compared.hpp"
 #include "scratch_folder.hpp"
 
 namespace folivex::testing {
@@ -97,40 +100,6 @@ inline EngineCounts& engine_counts() {
     return report->counts;
 }
 
-// Every file and folder below a folder: its bytes (or "folder") and its
-// permission bits.
-inline std::map<std::string, std::string> folder_contents(const std::filesystem::path& root) {
-    namespace fs = std::filesystem;
-    std::map<std::string, std::string> all;
-    if (root.empty()) return all;
-    for (const auto& entry : fs::recursive_directory_iterator(root)) {
-        std::string name = fs::relative(entry.path(), root).string();
-        auto perms = static_cast<unsigned>(fs::symlink_status(entry.path()).permissions());
-        std::string what;
-        if (entry.is_symlink()) what = "link to " + fs::read_symlink(entry.path()).string();
-        else if (entry.is_directory()) what = "folder";
-        else {
-            std::ifstream in(entry.path(), std::ios::binary);
-            std::stringstream s;
-            s << in.rdbuf();
-            what = s.str();
-        }
-        all[name] = what + " mode " + std::to_string(perms & 0777);
-    }
-    return all;
-}
-
-// A copy of a folder's files, folders and permission bits in another.
-inline void copy_folder(const std::filesystem::path& from, const std::filesystem::path& to) {
-    namespace fs = std::filesystem;
-    for (const auto& entry : fs::recursive_directory_iterator(from)) {
-        fs::path target = to / fs::relative(entry.path(), from);
-        if (entry.is_directory()) fs::create_directories(target);
-        else fs::copy_file(entry.path(), target, fs::copy_options::overwrite_existing);
-        fs::permissions(target, fs::status(entry.path()).permissions());
-    }
-}
-
 struct PlayOptions {
     std::uint8_t mode = 3;
     // Where the document's files are written: the C++ engine works in this
@@ -177,26 +146,30 @@ inline std::unique_ptr<VirtualPc> pc_for(const KeyScript& script, const PlayOpti
 // The two runs agree on everything a person, a printer or a file could see.
 inline void expect_same_runs(const HeadlessRun& cpp, const HeadlessRun& cpu,
                              const std::string& cpp_folder, const std::string& cpu_folder) {
-    EXPECT_EQ(report(cpp, {true, true}), report(cpu, {true, true}))
-        << "the engines show different screens or states";
-    const auto& a = cpp.pc->machine().trace.lines();
-    const auto& b = cpu.pc->machine().trace.lines();
-    auto parted = std::mismatch(a.begin(), a.end(), b.begin(), b.end());
-    if (parted.first != a.end() || parted.second != b.end()) {
-        ADD_FAILURE() << "the engines' service calls part at call " << (parted.first - a.begin())
-                      << ": C++ viewer \"" << (parted.first != a.end() ? *parted.first : "(none)")
-                      << "\", 8086 engine \"" << (parted.second != b.end() ? *parted.second : "(none)")
-                      << "\"";
-    }
-    EXPECT_EQ(cpp.pc->bells(), cpu.pc->bells());
-    // The direct path's waits on the retrace signal, read for read.
-    EXPECT_EQ(cpp.pc->status_reads(), cpu.pc->status_reads()) << "the retrace waits differ";
-    for (int printer : {1, 2})
-        EXPECT_EQ(cpp.pc->printer_output(printer), cpu.pc->printer_output(printer)) << "LPT" << printer;
-    EXPECT_EQ(folder_contents(cpp_folder), folder_contents(cpu_folder)) << "the files written differ";
+    for (const auto& difference : run_differences(cpp, cpu, cpp_folder, cpu_folder))
+        ADD_FAILURE() << "the engines' " << difference;
+}
+
+// With FOLIVEX_PLAY_SEEDS naming a folder, each case played in the video
+// modes and with the texts the fuzz target can spell is written there as an
+// input of that target's (engine_case.hpp): how its corpus is drawn from the
+// tests' own cases.
+inline void write_seed(const DocumentPackage& package, const std::string& keys, std::uint8_t mode) {
+    const char* folder = std::getenv("FOLIVEX_PLAY_SEEDS");
+    if (!folder) return;
+    const auto* choice = std::find(std::begin(case_modes), std::end(case_modes), mode);
+    std::string text(package.text.begin(), package.text.end());
+    if (choice == std::end(case_modes) || text.find_first_of(std::string("\x1B\0", 2)) != std::string::npos)
+        return;
+    auto seed = encode_engine_case(static_cast<std::uint8_t>(choice - case_modes), package.initial_attribute,
+                                   text, keys);
+    char name[32];
+    std::snprintf(name, sizeof name, "%016zx", std::hash<std::string>{}(seed));
+    write_file(std::filesystem::path(folder) / name, seed);
 }
 
 inline Screen play(const DocumentPackage& package, const std::string& keys, const PlayOptions& options) {
+    write_seed(package, keys, options.mode);
     auto script = parse_key_script(keys);
     EXPECT_TRUE(script) << script.error;
     KeyScript ks = script ? *script.value : KeyScript{};

@@ -57,17 +57,17 @@ resume_loop_head:
     jmp go_to_label                 ; AL = the label character
 .no_label:
     mov al, [scroll_request]
-    cmp al, 01h
+    cmp al, scroll_forward
     je auto_scroll_forward
-    cmp al, 0FFh
+    cmp al, scroll_backward
     je auto_scroll_backward
-    cmp al, 0FEh
+    cmp al, scroll_to_top
     jne .read_key
     mov byte [scroll_request], 0
     jmp go_to_top
 .read_key:
     call read_command_key           ; BX = the command index, AL = the label
-    cmp bl, 9                       ; every mapped key but Up shows the text again
+    cmp bl, command_line_back       ; every mapped key but Up shows the text again
     je .locked
     mov byte [output_suppressed], 0
 .locked:
@@ -166,19 +166,19 @@ read_command_key:
 .map:
     mov al, ah
     mov di, command_scan_codes
-    mov cx, 15
+    mov cx, command_scan_codes_count
     repne scasb
     jne .function_key
     mov bx, di                      ; DI is one past the code found at p
     sub bx, command_scan_codes      ; p + 1
     ret
 .function_key:
-    cmp al, 3Bh                     ; F1
+    cmp al, scan_f1
     jb read_command_key
-    cmp al, 44h                     ; F10
+    cmp al, scan_f10
     ja read_command_key
-    sub al, 0Ah                     ; '1' to '9'
-    cmp al, 3Ah
+    sub al, scan_f1 - '1'           ; '1' to '9'
+    cmp al, '1' + 9
     jne .label
     mov al, '0'                     ; F10
 .label:
@@ -189,30 +189,36 @@ read_command_key:
 exit_viewer:
     mov ax, 0700h
     mov bh, 17h
-    mov cx, 1800h
-    mov dx, 184Fh
+    mov cx, status_row << 8
+    mov dx, status_row << 8 | (screen_columns - 1)
     int 10h
-    mov dx, 1700h
+    mov dx, last_text_row << 8
     call set_cursor
     mov ax, 4C00h
     int 21h
 
 ; The command routines in the order of the command indices: index 0 for F1
-; to F10, then one for each code of command_scan_codes, in its order.
+; to F10, then one for each code of command_scan_codes, in its order. Each
+; entry names its index, and the assembly stops when one stands elsewhere.
+%macro routine 2
+    times -(($ - command_routines) / 2 != (%1)) db 0
+    dw %2
+%endmacro
 command_routines:
-    dw go_to_label
-    dw shift_left                   ; 4Bh Left
-    dw shift_right                  ; 4Dh Right
-    dw go_to_top                    ; 47h Home
-    dw go_to_end                    ; 4Fh End
-    dw exit_viewer                  ; 01h Esc
-    dw page_back                    ; 49h PgUp
-    dw page_forward                 ; 51h PgDn
-    dw line_forward                 ; 50h Down
-    dw line_back                    ; 48h Up
-    dw write_document               ; 14h T
-    dw find_text                    ; 21h F
-    dw continue_find                ; 2Eh C
-    dw go_to_line                   ; 31h N
-    dw auto_scroll_forward          ; 1Fh Ctrl+S, Alt+S
-    dw auto_scroll_backward         ; 16h U
+    routine command_label, go_to_label
+    routine command_shift_left, shift_left
+    routine command_shift_right, shift_right
+    routine command_go_to_top, go_to_top
+    routine command_go_to_end, go_to_end
+    routine command_exit, exit_viewer
+    routine command_page_back, page_back
+    routine command_page_forward, page_forward
+    routine command_line_forward, line_forward
+    routine command_line_back, line_back
+    routine command_write_document, write_document
+    routine command_find_text, find_text
+    routine command_continue_find, continue_find
+    routine command_go_to_line, go_to_line
+    routine command_scroll_forward, auto_scroll_forward
+    routine command_scroll_backward, auto_scroll_backward
+    times -(($ - command_routines) / 2 != command_count) db 0

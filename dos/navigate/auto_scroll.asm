@@ -12,14 +12,14 @@ auto_scroll_backward:
 ; the status update when the run ends.
 auto_scroll:
     mov [auto_scroll_direction], al
-    mov word [tick_mask], 0FFF8h    ; one step every 8 ticks at every start
+    mov word [tick_mask], default_tick_mask ; one step every 8 ticks at every start
 .key_test:
     mov ah, 01h
     int 16h
     jz .wait
-    cmp ah, 52h                     ; Ins: the period halves
+    cmp ah, scan_insert             ; Ins: the period halves
     je .quicker
-    cmp ah, 53h                     ; Del: the period doubles
+    cmp ah, scan_del                ; Del: the period doubles
     je .slower
     cmp al, ' '
     je .pause
@@ -29,7 +29,7 @@ auto_scroll:
 .quicker:
     call take_key
     mov ax, [tick_mask]
-    cmp ax, 0FFFFh
+    cmp ax, fastest_tick_mask
     je .key_test
     stc                             ; the highest of its clear bits set
     rcr ax, 1
@@ -37,7 +37,7 @@ auto_scroll:
 .slower:
     call take_key
     mov ax, [tick_mask]
-    cmp ax, 0FF00h
+    cmp ax, slowest_tick_mask
     je .key_test
     mov bx, ax                      ; the lowest set bit cleared
     dec bx
@@ -71,7 +71,7 @@ auto_scroll:
     jne .backward
     call scroll_forward_one
     mov al, [scroll_request]
-    cmp al, 01h
+    cmp al, scroll_forward
     je .key_test
     jmp .own_request
 .backward:
@@ -79,7 +79,7 @@ auto_scroll:
     je resume_status_update         ; at the start
     call scroll_back_one
     mov al, [scroll_request]
-    cmp al, 0FFh
+    cmp al, scroll_backward
     je .key_test
 .own_request:
     cmp al, 0

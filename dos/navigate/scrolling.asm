@@ -8,9 +8,9 @@ clamp_top_line:
     test ax, ax
     js .to_zero
     mov bx, [line_entries]
-    cmp bx, 23
+    cmp bx, text_rows
     jbe .to_zero                    ; at most 22 lines
-    sub bx, 24                      ; the last full page
+    sub bx, text_rows + 1           ; the last full page
     cmp ax, bx
     jle .done
     mov [top_line], bx
@@ -22,17 +22,17 @@ clamp_top_line:
 
 shift_left:
     mov ax, [column_offset]
-    sub ax, 20
+    sub ax, shift_step
     jns set_column_offset
     xor ax, ax
     jmp set_column_offset
 
 shift_right:
     mov ax, [column_offset]
-    add ax, 20
-    cmp ax, 1020
+    add ax, shift_step
+    cmp ax, largest_shift
     jle set_column_offset
-    mov ax, 1020
+    mov ax, largest_shift
 set_column_offset:
     mov [column_offset], ax
     jmp resume_redraw
@@ -49,19 +49,19 @@ go_to_top:
 go_to_end:
     mov word [column_offset], 0
     mov ax, [line_entries]
-    sub ax, 24
+    sub ax, text_rows + 1
     jmp set_top_line
 
 page_back:
     mov ax, [top_line]
     test ax, ax
     jz resume_loop_head             ; at the top: nothing, not even a redraw
-    sub ax, 23
+    sub ax, lines_per_page
     jmp set_top_line
 
 page_forward:
     mov ax, [top_line]
-    add ax, 23
+    add ax, lines_per_page
 set_top_line:
     mov [top_line], ax
     call clamp_top_line
@@ -81,16 +81,16 @@ line_back:
 ; area moves up and the line that comes in is drawn on row 23.
 scroll_forward_one:
     mov ax, [line_entries]
-    cmp ax, 23
+    cmp ax, text_rows
     jbe .done
-    sub ax, 24
+    sub ax, text_rows + 1
     cmp [top_line], ax
     jge .done
     inc word [top_line]
     call scroll_text_up
-    mov word [draw_row], 23
+    mov word [draw_row], last_text_row
     mov ax, [top_line]
-    add ax, 22
+    add ax, text_rows - 1
     jmp draw_text_line
 .done:
     ret
@@ -102,7 +102,7 @@ scroll_back_one:
     je .done
     dec word [top_line]
     call scroll_text_down
-    mov word [draw_row], 1
+    mov word [draw_row], first_text_row
     mov ax, [top_line]
     jmp draw_text_line
 .done:

@@ -108,7 +108,5 @@ run_command:
 .done:
     ret
 
-longest_command_line equ 123
-
 comspec_name:
     db "COMSPEC="

@@ -19,7 +19,7 @@ write_document:
     int 21h
     mov si, file_name_field
     call edit_field
-    cmp al, 0Dh
+    cmp al, enter_character
     jne .done
     mov dx, file_name_field + 1     ; the name
     mov si, dx

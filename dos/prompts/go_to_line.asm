@@ -4,9 +4,9 @@
 go_to_line:
     mov di, go_to_line_prompt
     mov si, line_number_field
-    mov cl, 19
+    mov cl, line_number_prompt_column
     call ask_on_status_row
-    cmp al, 0Dh
+    cmp al, enter_character
     jne .unchanged
     inc si                          ; the text
     cmp byte [si], 0

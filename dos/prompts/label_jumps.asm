@@ -22,18 +22,15 @@ go_to_label:
 ; A pair of tildes is a literal tilde; the byte behind a "~#" that does not
 ; match is read again as the scan's next byte.
 find_label_in_line:
-    lodsb
-    cmp al, CR
+    call take_text_byte
     je .none
     cmp al, '~'
     jne find_label_in_line
-    lodsb
-    cmp al, CR
+    call take_text_byte
     je .none
     cmp al, '#'
     jne find_label_in_line
-    mov al, [si]
-    cmp al, CR
+    call peek_text_byte
     je .none
     cmp al, [wanted_label]
     jne find_label_in_line

@@ -2,8 +2,8 @@
 ; zero terminator) edited in place on the row where the caller left the
 ; cursor, always through the BIOS. Enter or Esc ends the editing.
 
-field_attribute equ 71h             ; blank cells and characters just typed
-shown_attribute equ 70h             ; the text as a repaint shows it
+; field_attribute: blank cells and characters just typed; shown_attribute:
+; the text as a repaint shows it.
 
 ; edit_field: SI = the field; the cursor stands on its first cell. Gives AX =
 ; the key that ended the editing (AL = 0Dh Enter or 1Bh Esc). Keeps SI.
@@ -17,9 +17,9 @@ edit_field:
 .key:
     mov ah, 00h
     int 16h
-    cmp al, 1Bh
+    cmp al, esc_character
     je .esc
-    cmp al, 0Dh
+    cmp al, enter_character
     je .done
     call take_edit_key
     jmp .key
@@ -38,17 +38,17 @@ take_edit_key:
     mov bh, 0
     lea di, [si + 1 + bx]           ; DI = the byte at p
     mov cl, [si]                    ; CL = M
-    cmp ah, 53h                     ; Del
+    cmp ah, scan_del
     je delete_at_p
-    cmp ah, 4Bh                     ; Left
+    cmp ah, scan_left
     je .left
-    cmp ah, 4Dh                     ; Right
+    cmp ah, scan_right
     je .right
-    cmp ah, 52h                     ; Ins
+    cmp ah, scan_insert
     je .insert_mode
-    cmp ah, 47h                     ; Home
+    cmp ah, scan_home
     je .empty
-    cmp ah, 4Fh                     ; End
+    cmp ah, scan_end
     je .empty
     cmp al, 08h                     ; Backspace
     je .backspace
@@ -204,7 +204,7 @@ clear_field:
 ; field is edited from that column. Gives AX as edit_field does.
 ask_on_status_row:
     push cx
-    mov dx, 1800h
+    mov dx, status_row << 8
     call set_cursor
 .byte:
     mov al, [di]
@@ -215,6 +215,6 @@ ask_on_status_row:
     jmp .byte
 .asked:
     pop dx
-    mov dh, 24
+    mov dh, status_row
     call set_cursor
     jmp edit_field

@@ -70,3 +70,22 @@ scan_lines:
     clc
 .found:
     ret
+
+; take_text_byte: AL = the text byte at SI, SI moved on by one; at and past
+; the end of the text a CR, as if one more line ended there, so that no scan
+; reads the line table behind the text. ZF set when AL is a CR.
+take_text_byte:
+    call peek_text_byte
+    inc si
+    cmp al, CR
+    ret
+
+; peek_text_byte: the same, SI kept.
+peek_text_byte:
+    mov al, CR
+    cmp si, [line_table_address]
+    jae .is_cr
+    mov al, [si]
+.is_cr:
+    cmp al, CR
+    ret

@@ -6,9 +6,9 @@
 find_text:
     mov di, search_prompt
     mov si, search_field
-    mov cl, 15
+    mov cl, search_prompt_column
     call ask_on_status_row
-    cmp al, 0Dh
+    cmp al, enter_character
     jne .unchanged
     cmp byte [search_field + 1], 0
     jne run_search
@@ -87,7 +87,7 @@ search_and_show:
 ; past it; every starting byte is tried in turn. The first byte is compared
 ; even for a length of 0, so an empty text looks for a zero byte.
 match_in_line:
-    cmp byte [si], CR
+    call peek_text_byte
     je .none
     push si
     mov di, search_field + 1
@@ -95,8 +95,7 @@ match_in_line:
     cmp cx, 1
     adc cx, 0
 .compare:
-    lodsb
-    cmp al, CR
+    call take_text_byte
     je .miss
     call upper_case
     scasb

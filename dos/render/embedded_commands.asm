@@ -80,18 +80,18 @@ run_embedded_command:
 .wait:
     mov ah, 00h
     int 16h
-    cmp al, 1Bh
+    cmp al, esc_character
     je exit_viewer
     jmp .goes_on
 
 .help_text:
     mov di, help_text
-    mov cx, 63
+    mov cx, help_text_size
     mov bx, draw_status_line
     jmp .replace
 .title:
     mov di, title_line
-    mov cx, 81
+    mov cx, title_line_size
     mov bx, draw_title_line
 .replace:
     call replace_text
@@ -159,9 +159,9 @@ move_letters_count equ $ - move_letters
 ; The letter, the flag's place counted from scroll_request, the value it
 ; takes.
 flag_commands:
-    db 'S', scroll_request - scroll_request, 01h
-    db 'B', scroll_request - scroll_request, 0FFh
-    db 'Z', scroll_request - scroll_request, 0FEh
+    db 'S', scroll_request - scroll_request, scroll_forward
+    db 'B', scroll_request - scroll_request, scroll_backward
+    db 'Z', scroll_request - scroll_request, scroll_to_top
     db 'Q', quit_requested - scroll_request, 0FFh
     db 'O', output_suppressed - scroll_request, 0FFh
     db 'N', output_suppressed - scroll_request, 00h

@@ -4,9 +4,9 @@
 ; draw_text_area: rows 1 to 23 from line top_line on; stops at the first
 ; number that is no line of the document, leaving draw_row there.
 draw_text_area:
-    mov word [draw_row], 1
+    mov word [draw_row], first_text_row
     mov ax, [top_line]
-    mov cx, 23
+    mov cx, text_rows
 .row:
     push ax
     push cx
@@ -125,7 +125,7 @@ draw_line:
     call screen_put_cell
 .next_column:
     inc dx
-    cmp dl, 80
+    cmp dl, screen_columns
     jb .column
 .done:
     clc

@@ -1,7 +1,6 @@
 ; The title and status rows: drawn cell by cell from their 80-byte buffers in
-; 70h through the two cell operations, and the Row and Col digits.
-
-frame_attribute equ 70h
+; frame_attribute through the two cell operations, and the Row and Col
+; digits.
 
 ; draw_title_line: TitleLine on row 0; after the last cell the place moves on
 ; to column 80, where nothing is written.
@@ -14,10 +13,10 @@ draw_title_line:
 ; draw_status_line: StatusLine on row 24, the visible cursor first put on
 ; row 23, column 0 through the BIOS.
 draw_status_line:
-    mov dx, 1700h
+    mov dx, last_text_row << 8
     call set_cursor
     mov si, status_line
-    mov dx, 1800h
+    mov dx, status_row << 8
 ; draw_frame_row: SI = 80 bytes, DH = the row, DL = 0; for each column the
 ; place, then the cell. Leaves DL = 80.
 draw_frame_row:
@@ -26,7 +25,7 @@ draw_frame_row:
     mov bl, frame_attribute
     call screen_put_cell
     inc dx
-    cmp dl, 80
+    cmp dl, screen_columns
     jb draw_frame_row
     ret
 

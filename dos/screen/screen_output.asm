@@ -44,7 +44,7 @@ teletype:
 screen_set_position:
     cmp byte [direct_video], 0
     je set_cursor
-    mov al, 80
+    mov al, screen_columns
     mul dh
     add al, dl
     adc ah, 0
@@ -99,7 +99,7 @@ scroll_text_down:
     mov ax, 0701h
 text_area_window:
     mov bh, [text_attribute]
-    mov cx, 0100h
-    mov dx, 174Fh
+    mov cx, first_text_row << 8
+    mov dx, last_text_row << 8 | (screen_columns - 1)
     int 10h
     ret

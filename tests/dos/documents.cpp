@@ -29,6 +29,8 @@ std::vector<std::uint8_t> executable_of(const std::string& text, const std::stri
     return executable(testing::doc(text, title), {});
 }
 
+std::vector<std::uint8_t> executable_of(const DocumentPackage& package) { return executable(package, {}); }
+
 std::vector<std::uint8_t> broken_copy(std::vector<std::uint8_t> file) {
     // The stub's CALL rel16 stands at 103h, its displacement counting from 106h.
     std::size_t call = file_offset_of(entry_stub_at + 3);

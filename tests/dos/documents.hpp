@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "viewer/document_package.hpp"
+
 namespace folivex::dos {
 
 // The hint sheet as folivex make builds it.
@@ -14,6 +16,9 @@ std::vector<std::uint8_t> hint_sheet_executable();
 // A document of the text (LF line ends become CR LF) under the title, with
 // an empty owner's notice.
 std::vector<std::uint8_t> executable_of(const std::string& text, const std::string& title);
+
+// A document of the package, with an empty owner's notice.
+std::vector<std::uint8_t> executable_of(const DocumentPackage&);
 
 // The executable with the first byte of start_viewer, where the entry
 // stub's call goes, made a RET: the code returns to the stub, which ends

@@ -69,5 +69,31 @@ TEST(SearchOrder, TheViewsEdgeIsReadAsAnUnsignedWord) {
     }
 }
 
+// The bytes behind the text are its line table, and a scan that begins on
+// the last line's LF must not read them as text: a table whose entries hold
+// "~#2" or "@*" is not a label or a match. The lengths below place those
+// bytes: the table of "a" * 3092, "b" * 178, "z" * 20 is 68 17 7E 23 32 24
+// 48 24, and that of "a" * 4822, "z" * 20 is 68 17 40 2A 56 2A. With the
+// last line on top and the view shifted right by 20, the first scan starts
+// on its LF; on both engines nothing is found.
+TEST(SearchOrder, NoScanReadsPastTheEndOfTheText) {
+    const std::string label_table = std::string(3092, 'a') + "\n" + std::string(178, 'b') + "\n" +
+                                    std::string(20, 'z') + "\n";
+    const std::string match_table = std::string(4822, 'a') + "\n" + std::string(20, 'z') + "\n";
+    struct Case {
+        const std::string& text;
+        const char* keys;
+        std::int16_t top_line;
+    } cases[] = {
+        {label_table, "\"N\" \"3\" Enter Right F2", 2},
+        {match_table, "\"F\" \"@*\" Enter \"N\" \"2\" Enter Right \"F\" Enter", 1},
+    };
+    for (const auto& c : cases) {
+        auto s = testing::play(doc(c.text), c.keys);
+        EXPECT_EQ(s.state().top_line, c.top_line) << c.keys;
+        EXPECT_EQ(s.state().column_offset, 20) << c.keys;
+    }
+}
+
 }  // namespace
 }  // namespace folivex
