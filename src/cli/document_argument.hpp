@@ -1,7 +1,8 @@
 // The document a subcommand shows: a file named on the command line (a
 // document executable, or a text packaged on the fly), the standard input
-// ("-"), the guide (--guide), or the carried hint sheet when none is named. The text's options
-// (--title, --attribute, --cp437, --plain, --replace) and the engine
+// ("-", or a text piped in when none is named), the guide (--guide), or the
+// carried hint sheet when none is named and nothing is piped in. The text's options
+// (--title, --attribute, --cp437, --encoding, --plain, --replace) and the engine
 // (--engine) come with it.
 #pragma once
 

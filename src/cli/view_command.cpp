@@ -53,13 +53,6 @@ struct Keyboard {
     }
 };
 
-// Whether the standard input brings a text: a pipe or a file, not a
-// terminal or a device such as /dev/null.
-bool text_piped_in() {
-    struct stat st {};
-    return ::fstat(STDIN_FILENO, &st) == 0 && (S_ISFIFO(st.st_mode) || S_ISREG(st.st_mode) || S_ISSOCK(st.st_mode));
-}
-
 // A signal ended the reading (or the terminal went away): once the
 // terminal is as it was found, the program ends by that signal, as a shell
 // expects.
@@ -74,10 +67,9 @@ int ended_by_signal(std::optional<TerminalSession>& session) {
 }
 
 int view(DocumentArgument& document) {
+    // A text piped in is the document (DocumentArgument takes it), and the
+    // keys come from the terminal.
     if (auto why = document.check()) return fail(*why);
-    // As less does: a text piped in is the document, and the keys come from
-    // the terminal.
-    if (document.path.empty() && text_piped_in()) document.path = "-";
     std::optional<DocumentPackage> package;
     std::optional<ExecutableImage> image;
     if (document.engine == Engine::cpp) {
