@@ -37,6 +37,49 @@ TEST(CommandLine, GivesHelpAndVersionOnTheStandardOutput) {
     EXPECT_EQ(first_line(version.out).rfind("folivex ", 0), 0u) << version.out;
 }
 
+// Bare folivex and folivex help --help list the commands; every command
+// takes --version.
+TEST(CommandLine, ListsTheCommandsAndGivesTheVersionEverywhere) {
+    std::string version = run_folivex("--version").out;
+    for (const char* arguments : {"", "help", "help --help", "help -h", "--help"}) {
+        CommandOutput o = run_folivex(arguments);
+        EXPECT_EQ(o.status, 0) << arguments;
+        for (const char* command : {"view ", "make ", "extract ", "info ", "play ", "shot ", "html "})
+            EXPECT_NE(o.out.find("\n  " + std::string(command)), std::string::npos) << arguments << ": " << command;
+    }
+    for (const char* command : {"view", "make", "extract", "info", "play", "shot", "html"}) {
+        CommandOutput o = run_folivex(std::string(command) + " --version");
+        EXPECT_EQ(o.status, 0) << command << ": " << o.err;
+        EXPECT_EQ(o.out, version) << command;
+    }
+}
+
+// What the parser cannot read is told in folivex's words: the option or
+// argument, and what it takes.
+TEST(CommandLine, SaysInItsOwnWordsWhatItCannotRead) {
+    struct Case {
+        const char* arguments;
+        const char* error;
+    } cases[] = {
+        {"shot --scale 2.5 -o x.png", "--scale needs a whole number, not 2.5: draw every pixel N x N, 1 to 16 (PNG "
+                                      "and GIF) (folivex shot --help gives the options)"},
+        {"play doc.txt 8086 --engine", "--engine needs a value: cpp (the C++ viewer, the default) or 8086 (the "
+                                       "executable's own) (folivex play --help gives the options)"},
+        {"play a b c", "unexpected argument b: play takes one DOCUMENT (folivex play --help gives the options)"},
+        {"extract", "extract needs FILE.EXE, the document executable (- reads the standard input) (folivex extract "
+                    "--help gives the options)"},
+        {"view --plain=x", "--plain takes no value; --plain=x gives it one (folivex view --help gives the options)"},
+        {"--frob", "unknown option --frob (folivex --help gives the options)"},
+        {"play --keys-file", "--keys-file needs a value: a file that holds a key script (may be repeated) (folivex "
+                             "play --help gives the options)"},
+    };
+    for (const auto& c : cases) {
+        CommandOutput o = run_folivex(c.arguments);
+        EXPECT_EQ(o.status, 2) << c.arguments;
+        EXPECT_EQ(o.err, "folivex: " + std::string(c.error) + "\n") << c.arguments;
+    }
+}
+
 TEST(CommandLine, RefusesAnUnknownCommandWithAHint) {
     for (const char* arguments : {"frobnicate", "help frobnicate"}) {
         CommandOutput o = run_folivex(arguments);
