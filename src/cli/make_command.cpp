@@ -66,7 +66,8 @@ Run define_make(CLI::App& app) {
     o->document.text_only = true;
     o->document.add_to(app, "TEXT", false);
     app.add_option("-o,--output", o->output, "the executable to write (- for the standard output)");
-    app.add_option("--notice", o->notice_path, "a file with the owner's notice for the banner, up to five lines");
+    app.add_option("--notice", o->notice_path,
+                   "a file with the owner's notice for the banner: at most 258 bytes once its lines end in CR LF");
     return [o, &app] { return make(*o, app); };
 }
 
