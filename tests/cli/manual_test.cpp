@@ -81,6 +81,22 @@ TEST(Manual, IsInstalledWithTheCommandAndItsCompletion) {
         EXPECT_TRUE(folder.has(file)) << file;
 }
 
+// cpack makes a Debian package of the same three files, installed under
+// /usr, whose command runs.
+TEST(Manual, IsPackagedForDebian) {
+    ScratchFolder folder;
+    std::string build = std::filesystem::path(FOLIVEX_BINARY).parent_path().string();
+    CommandOutput made = run_shell("cpack -G DEB --config '" + build + "/CPackConfig.cmake' -B '" + folder.name() +
+                                       "' >/dev/null && dpkg-deb -c *.deb | awk '{ print $6 }' && dpkg-deb -f *.deb "
+                                       "Package && dpkg-deb -x *.deb root && root/usr/bin/folivex --version",
+                                   folder.name());
+    ASSERT_EQ(made.status, 0) << made.err;
+    for (const std::string& file : {std::string("./usr/bin/folivex\n"), std::string("./usr/share/man/man1/folivex.1\n"),
+                                    std::string("./usr/share/bash-completion/completions/folivex\n"),
+                                    std::string("\nfolivex\n"), run_folivex("--version").out})
+        EXPECT_NE(made.out.find(file), std::string::npos) << file << " in\n" << made.out;
+}
+
 // The manual and the completion cannot miss a command or an option: each is
 // held to the command line's own definitions.
 TEST(Manual, DescribesEveryCommandAndOption) {
