@@ -78,7 +78,25 @@ int fail(const std::string& message) {
     return 2;
 }
 
-void note(const std::string& message) { std::fprintf(stderr, "folivex: %s\n", message.c_str()); }
+namespace {
+
+bool holding_notes = false;
+std::vector<std::string> held_notes;
+
+}  // namespace
+
+void note(const std::string& message) {
+    if (holding_notes) held_notes.push_back(message);
+    else std::fprintf(stderr, "folivex: %s\n", message.c_str());
+}
+
+NotesHeld::NotesHeld() { holding_notes = true; }
+
+void NotesHeld::release() {
+    holding_notes = false;
+    for (const auto& message : held_notes) note(message);
+    held_notes.clear();
+}
 
 int run_folivex(int argc, char** argv) {
     CLI::App app{"folivex makes self-displaying documents: MS-DOS executables that carry a text and show it on "
