@@ -3,7 +3,7 @@
 _folivex() {
     local cur prev words cword
     _init_completion || return
-    local commands="view make extract info play shot html help"
+    local commands="view make extract info play shot html check help"
     if [ "$cword" -eq 1 ]; then
         COMPREPLY=($(compgen -W "$commands --help --version" -- "$cur"))
         return
@@ -19,6 +19,7 @@ _folivex() {
     play) options="$document --engine $run --attributes --state --trace" ;;
     shot) options="$document $run -o --output --format --blink --no-cursor --scale --8dot --utf8" ;;
     html) options="$document -o --output" ;;
+    check) options="$document" ;;
     help) COMPREPLY=($(compgen -W "$commands" -- "$cur")); return ;;
     esac
     case $prev in

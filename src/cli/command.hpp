@@ -23,6 +23,7 @@ Run define_info(CLI::App&);
 Run define_play(CLI::App&);
 Run define_shot(CLI::App&);
 Run define_html(CLI::App&);
+Run define_check(CLI::App&);
 
 // Exit status 2 with a one-line message on stderr: "folivex: <message>".
 int fail(const std::string& message);

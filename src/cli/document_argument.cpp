@@ -9,7 +9,9 @@
 
 #include "cli/command.hpp"
 #include "document/carried_document.hpp"
+#include "document/code_page_437.hpp"
 #include "document/image.hpp"
+#include "document/markup_scan.hpp"
 #include "document/text_encoding.hpp"
 #include "pc/model/dos_names.hpp"
 
@@ -108,10 +110,27 @@ Checked<std::vector<std::uint8_t>> DocumentArgument::read() const {
     return bytes;
 }
 
+void DocumentArgument::note_unlikely_markup(std::span<const std::uint8_t> text) const {
+    // A few, then how many more: folivex check lists them all.
+    constexpr std::size_t most_noted = 10;
+    std::string name = path == "-" ? "the standard input" : path;
+    std::size_t unlikely = 0;
+    for (const MarkupEvent& e : scan_markup(text)) {
+        if (!e.escape.unlikely) continue;
+        if (++unlikely <= most_noted)
+            note(name + ": line " + std::to_string(e.line) + ", column " + std::to_string(e.column) + ": \"" +
+                 glyphs_utf8(e.text) + "\" " + e.escape.meaning + "; --plain shows the text as it stands");
+    }
+    if (unlikely > most_noted)
+        note(name + ": " + std::to_string(unlikely - most_noted) + " more such sequences; folivex check " +
+             (path == "-" ? std::string("-") : path) + " lists them all");
+}
+
 Checked<DocumentPackage> DocumentArgument::package_of(std::span<const std::uint8_t> bytes) const {
     ImportReport report;
     auto package = package_text(bytes, path, text, &report);
     for (const auto& line : report_notes(path, report, note_acting_markup)) note(line);
+    if (package && note_acting_markup) note_unlikely_markup(package.value->text);
     return package;
 }
 

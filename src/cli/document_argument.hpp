@@ -24,8 +24,9 @@ struct DocumentArgument {
     bool guide = false;  // the guide to keys and markup instead
     TextOptions text;
     Engine engine = Engine::cpp;
-    // Whether a text's markup that quits, hides or runs a command is noted on
-    // stderr (view and make do).
+    // Whether a text's markup that quits, hides or runs a command, and each
+    // sequence likely not meant, are noted on stderr (view, make, shot and
+    // html do).
     bool note_acting_markup = false;
     // Whether only a text will do: make refuses a document executable.
     bool text_only = false;
@@ -53,6 +54,8 @@ private:
     // it is an executable.
     Checked<std::vector<std::uint8_t>> read() const;
     Checked<DocumentPackage> package_of(std::span<const std::uint8_t> text) const;
+    // Notes every markup sequence of the text that is likely not meant.
+    void note_unlikely_markup(std::span<const std::uint8_t> text) const;
 
     CLI::App* app_ = nullptr;
     std::string title_;

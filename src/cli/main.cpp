@@ -30,6 +30,8 @@ const Subcommand subcommands[] = {
     {"play", "run a document on the virtual PC with a key script and print its screen", define_play},
     {"shot", "make a picture of a document's screen, or an animation of a key script", define_shot},
     {"html", "write a web page that shows a document, every key working, offline", define_html},
+    {"check", "list every markup sequence of a text with its line and column; status 1 for one likely not meant",
+     define_check},
     // A subcommand added later goes here: a line with its name, its summary
     // and the define_ function of its own file (declared in command.hpp).
 };

@@ -4,6 +4,7 @@
 // gives about a text (its encoding, replaced characters, markup that acts).
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <sstream>
 
@@ -282,6 +283,50 @@ TEST(CommandLine, PlainTakesTildesAsTheyStand) {
     EXPECT_EQ(run_folivex("make notes.txt --plain -o X.EXE", folder.name()).err, "");
     folder.write_text("colours.txt", "~1Ecolours and ~#1 labels only\n");
     EXPECT_EQ(run_folivex("make colours.txt -o X.EXE", folder.name()).err, "");
+}
+
+// Markup that hides text or does nothing is noted with its line and column
+// by every command that makes or shows a document; check lists every
+// sequence, and says by its status whether one is likely not meant.
+TEST(CommandLine, NotesMarkupThatHidesTextOrDoesNothing) {
+    ScratchFolder folder;
+    folder.write_text("notes.txt", "plain\nsee ~/notes and ~/.bashrc\n");
+    const std::string notes =
+        "folivex: notes.txt: line 2, column 5: \"~/n\" names no command: it does nothing, and hides itself; --plain "
+        "shows the text as it stands\n"
+        "folivex: notes.txt: line 2, column 17: \"~/.\" names no command: it does nothing, and hides itself; "
+        "--plain shows the text as it stands\n";
+    for (const char* command : {"make notes.txt -o X.EXE", "view notes.txt", "shot notes.txt -o X.png",
+                                "html notes.txt -o X.html"}) {
+        CommandOutput o = run_folivex(command, folder.name());
+        EXPECT_EQ(o.status, 0) << command;
+        EXPECT_EQ(o.err, notes) << command;
+    }
+    EXPECT_EQ(run_folivex("make notes.txt --plain -o X.EXE", folder.name()).err, "");
+
+    CommandOutput listed = run_folivex("check notes.txt", folder.name());
+    EXPECT_EQ(listed.status, 1);
+    EXPECT_EQ(listed.out, "2:5: \"~/n\" names no command: it does nothing, and hides itself (likely not meant)\n"
+                          "2:17: \"~/.\" names no command: it does nothing, and hides itself (likely not meant)\n");
+    folder.write_text("meant.txt", "~1Etitle ~#1 label\n~/O hidden\nstill\n~/N shown ~/F{help}\n");
+    CommandOutput meant = run_folivex("check meant.txt", folder.name());
+    EXPECT_EQ(meant.status, 0) << meant.err;
+    EXPECT_EQ(meant.out, "1:1: \"~1E\" sets the colour 1E\n"
+                         "1:10: \"~#1\" marks label \"1\"\n"
+                         "2:1: \"~/O\" hides the text after it, up to 4:1\n"
+                         "4:1: \"~/N\" shows the text after it again\n"
+                         "4:11: \"~/F{help}\" sets the status row's help text\n");
+    EXPECT_EQ(run_folivex("check missing.txt", folder.name()).status, 2);
+
+    std::string many;
+    for (int i = 0; i < 12; ++i) many += "~/q\n";
+    folder.write_text("many.txt", many);
+    auto lines = [](const std::string& text) { return std::count(text.begin(), text.end(), '\n'); };
+    CommandOutput flood = run_folivex("make many.txt -o X.EXE", folder.name());
+    EXPECT_EQ(lines(flood.err), 11);
+    EXPECT_TRUE(flood.err.ends_with("folivex: many.txt: 2 more such sequences; folivex check many.txt lists them all\n"))
+        << flood.err;
+    EXPECT_EQ(lines(run_folivex("check many.txt", folder.name()).out), 12);
 }
 
 // A character that code page 437 lacks refuses the text, unless --replace

@@ -119,7 +119,11 @@ TEST_F(ExecutableCommands, PlayShowsAnExecutableAsItShowsItsText) {
         "~/F{A help text of the document}and ~/H{A new title}on\n";
     for (int i = 0; i < 40; ++i) markup += "line " + std::to_string(i) + " ~#" + std::to_string(i % 10) + "\n";
     file("markup.txt", markup);
-    make("markup.txt --title 'Marked up' --attribute 1E");
+    // The lone digit after a '~' shows without it, and is noted.
+    Output made = folivex("make markup.txt --title 'Marked up' --attribute 1E -o OUT.EXE");
+    ASSERT_EQ(made.status, 0) << made.err;
+    EXPECT_EQ(made.err, "folivex: markup.txt: line 2, column 17: \"~4\" shows only its digit: a ~ before a lone "
+                        "digit is dropped; --plain shows the text as it stands\n");
     const std::string more = " --attributes --state --keys 'F1 PgDn F3 Home Right'";
     Output from_text = folivex("play markup.txt --title 'Marked up' --attribute 1E" + more);
     Output from_markup_exe = folivex("play OUT.EXE" + more);
