@@ -51,8 +51,13 @@ std::string reason(const CLI::ParseError& e, const CLI::App& command) {
     const std::string text = e.what();
     std::string name = command.get_parent() ? command.get_name() : "folivex";
     if (dynamic_cast<const CLI::ExtrasError*>(&e)) {
-        std::vector<std::string> extra = command.remaining();
-        std::string first = extra.empty() ? "" : extra.front();
+        // The first argument left over; "--" only ends the options.
+        std::string first;
+        for (const std::string& extra : command.remaining())
+            if (extra != "--") {
+                first = extra;
+                break;
+            }
         if (first.starts_with("-")) return "unknown option " + first;
         std::string takes = positional_names(command);
         if (takes.empty()) return "unexpected argument " + first + ": " + name + " takes none";

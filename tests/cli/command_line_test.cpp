@@ -67,6 +67,7 @@ TEST(CommandLine, SaysInItsOwnWordsWhatItCannotRead) {
         {"play doc.txt 8086 --engine", "--engine needs a value: cpp (the C++ viewer, the default) or 8086 (the "
                                        "executable's own) (folivex play --help gives the options)"},
         {"play a b c", "unexpected argument b: play takes one DOCUMENT (folivex play --help gives the options)"},
+        {"view -- a b", "unexpected argument b: view takes one DOCUMENT (folivex view --help gives the options)"},
         {"extract", "extract needs FILE.EXE, the document executable (- reads the standard input) (folivex extract "
                     "--help gives the options)"},
         {"view --plain=x", "--plain takes no value; --plain=x gives it one (folivex view --help gives the options)"},
