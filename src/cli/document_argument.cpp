@@ -85,7 +85,7 @@ std::optional<std::string> DocumentArgument::check() {
         return "--encoding needs an encoding that iconv knows, such as latin1 (iconv -l lists them); " +
                text.encoding + " is not one";
     // As less does: a text piped in is the document when none is named.
-    if (path.empty() && !guide && text_piped_in()) path = "-";
+    if (path.empty() && !guide && takes_piped_text && text_piped_in()) path = "-";
     if (path.empty())
         for (const char* option : {"--cp437", "--encoding", "--plain", "--replace"})
             if (app_->count(option)) return std::string(option) + " is for a text: name one, or pipe one in";

@@ -30,6 +30,9 @@ struct DocumentArgument {
     bool note_acting_markup = false;
     // Whether only a text will do: make refuses a document executable.
     bool text_only = false;
+    // Whether a text piped in is the document when none is named: not when
+    // the standard input is taken for something else (--keys-file -).
+    bool takes_piped_text = true;
     // Whether --title names something of the subcommand's own too (html's
     // page), so that it is taken with a document executable as well.
     bool title_for_executable = false;

@@ -27,6 +27,8 @@ void RunOptions::add_to(CLI::App& app, bool with_engine) {
 }
 
 std::optional<std::string> RunOptions::check() {
+    // Keys read from the standard input leave it to them.
+    if (std::find(key_files_.begin(), key_files_.end(), "-") != key_files_.end()) document.takes_piped_text = false;
     if (auto why = document.check()) return why;
     if (app_->count("--mode")) {
         if (mode_.empty() || mode_.size() > 3 || mode_.find_first_not_of("0123456789") != std::string::npos ||
