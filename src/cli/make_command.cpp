@@ -32,6 +32,8 @@ Checked<std::vector<std::uint8_t>> read_notice(const std::string& path, bool cod
 }
 
 int make(MakeOptions& o, const CLI::App& app) {
+    // A notice read from the standard input leaves it to the notice.
+    if (o.notice_path == "-") o.document.takes_piped_text = false;
     if (auto why = o.document.check()) return fail(*why);
     const DocumentArgument& document = o.document;
     if (o.output.empty()) return fail("make needs -o OUT.EXE, the executable to write");

@@ -153,6 +153,20 @@ TEST(CommandLine, EveryCommandTakesATextPipedIn) {
     }
 }
 
+// Keys piped in for --keys-file -, or a notice for --notice -, stay what
+// they were asked for: the standard input is not then the document.
+TEST(CommandLine, LeavesThePipeToKeysOrANoticeReadFromIt) {
+    ScratchFolder folder;
+    CommandOutput keys = run_shell("printf 'PgDn Down' | " FOLIVEX_BINARY " play --keys-file -", folder.name());
+    EXPECT_EQ(keys.status, 0) << keys.err;
+    EXPECT_EQ(keys.out, run_folivex("play --keys 'PgDn Down'").out);
+    CommandOutput notice = run_shell(
+        "printf 'A notice\\n' | " FOLIVEX_BINARY " make --notice - -o X.EXE && grep -c 'A notice' X.EXE; " FOLIVEX_BINARY
+        " extract X.EXE | grep -c 'A notice'",
+        folder.name());
+    EXPECT_EQ(notice.out, "1\n0\n") << notice.err;  // in the banner, not the text
+}
+
 // Whatever the input is, no more is read than one byte past the largest
 // input that can make a document: what goes on without end is refused as a
 // large file is. (The memory limit makes a reader that reads it all fail.)

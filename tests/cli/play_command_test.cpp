@@ -125,13 +125,6 @@ TEST(PlayCommand, ReadsKeysFromAFile) {
     EXPECT_EQ(l[26], "ended 0");
 }
 
-// Keys piped in for --keys-file - are keys, not the document.
-TEST(PlayCommand, ReadsKeysFromThePipeWhenAsked) {
-    Output piped = folivex::testing::run_shell("printf 'PgDn Down' | " FOLIVEX_BINARY " play --keys-file -");
-    EXPECT_EQ(piped.status, 0) << piped.err;
-    EXPECT_EQ(piped.out, folivex("play --keys 'PgDn Down'").out);
-}
-
 // A key file's fault names the file, the line and the column, whatever
 // comes before it on the command line.
 TEST(PlayCommand, PlacesAKeyFilesFaultInTheFile) {
