@@ -28,7 +28,7 @@ if(EMSCRIPTEN)
     ${viewer_sources} ${model_sources}
     ${src}/posix/write_all.cpp ${src}/posix/folder_files.cpp
     ${src}/document/make_package.cpp ${src}/document/image.cpp ${src}/document/code_page_437.cpp
-    ${src}/document/text_import.cpp ${src}/document/safe_write.cpp
+    ${src}/document/text_import.cpp ${src}/document/markup_scan.cpp ${src}/document/safe_write.cpp
     ${src}/picture/vga_font.cpp ${src}/picture/cell_look.cpp ${src}/picture/cell_renderer.cpp
     ${FOLIVEX_VGA_FONT_CPP}
     ${src}/pc/web/web_keys.cpp ${src}/pc/web/web_screen.cpp ${src}/pc/web/web_pc.cpp ${src}/pc/web/page_text.cpp

@@ -23,11 +23,24 @@ Run define_info(CLI::App&);
 Run define_play(CLI::App&);
 Run define_shot(CLI::App&);
 Run define_html(CLI::App&);
+Run define_check(CLI::App&);
 
 // Exit status 2 with a one-line message on stderr: "folivex: <message>".
 int fail(const std::string& message);
 
 // A note on stderr that does not stop the command: "folivex: <message>".
 void note(const std::string& message);
+
+// While a NotesHeld lives, notes wait, and go to stderr when it ends (or at
+// release): view holds them while the viewer has the terminal, which would
+// paint over them.
+class NotesHeld {
+public:
+    NotesHeld();
+    ~NotesHeld() { release(); }
+    NotesHeld(const NotesHeld&) = delete;
+    NotesHeld& operator=(const NotesHeld&) = delete;
+    void release();
+};
 
 }  // namespace folivex::cli

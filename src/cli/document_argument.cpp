@@ -1,13 +1,18 @@
 #include "cli/document_argument.hpp"
 
 #include <CLI/CLI.hpp>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <cctype>
 #include <filesystem>
 
 #include "cli/command.hpp"
 #include "document/carried_document.hpp"
+#include "document/code_page_437.hpp"
 #include "document/image.hpp"
+#include "document/markup_scan.hpp"
+#include "document/text_encoding.hpp"
 #include "pc/model/dos_names.hpp"
 
 namespace folivex::cli {
@@ -29,8 +34,15 @@ std::string program_name(const std::string& path, bool made) {
     return dos && *dos == name ? name : ExecutableImage{}.name;
 }
 
+// Whether the standard input brings a text: a pipe or a file, not a
+// terminal or a device such as /dev/null.
+bool text_piped_in() {
+    struct stat st {};
+    return ::fstat(STDIN_FILENO, &st) == 0 && (S_ISFIFO(st.st_mode) || S_ISREG(st.st_mode) || S_ISSOCK(st.st_mode));
+}
+
 // The options that only a text takes.
-constexpr const char* text_options[] = {"--title", "--attribute", "--cp437", "--plain", "--replace"};
+constexpr const char* text_options[] = {"--title", "--attribute", "--cp437", "--encoding", "--plain", "--replace"};
 
 }  // namespace
 
@@ -45,6 +57,9 @@ void DocumentArgument::add_to(CLI::App& app, const char* what, bool with_engine)
     app.add_option("--title", title_, "the title of a text (default: its file's name)");
     app.add_option("--attribute", attribute_, "the initial colour of a text, two hex digits (default 1F)");
     app.add_flag("--cp437", text.code_page_437, "take a text as code page 437 even where it is valid UTF-8");
+    app.add_option("--encoding", text.encoding,
+                   "the text's encoding, any that iconv knows, such as latin1 or cp1252 (default: UTF-8, or code "
+                   "page 437 when it is not UTF-8)");
     app.add_flag("--plain", text.plain, "take a text as it stands: no '~' in it is markup");
     app.add_flag("--replace", text.replace,
                  "put the nearest code page 437 character (or '?') in place of one the code page lacks");
@@ -64,9 +79,16 @@ std::optional<std::string> DocumentArgument::check() {
     if (guide)
         for (const char* option : {"--title", "--attribute"})
             if (app_->count(option)) return std::string(option) + " is for a text; the guide carries its own";
+    if (app_->count("--cp437") && app_->count("--encoding"))
+        return "--cp437 and --encoding both name the text's encoding: give one";
+    if (app_->count("--encoding") && !names_code_page_437(text.encoding) && !encoding_known(text.encoding))
+        return "--encoding needs an encoding that iconv knows, such as latin1 (iconv -l lists them); " +
+               text.encoding + " is not one";
+    // As less does: a text piped in is the document when none is named.
+    if (path.empty() && !guide && takes_piped_text && text_piped_in()) path = "-";
     if (path.empty())
-        for (const char* option : {"--cp437", "--plain", "--replace"})
-            if (app_->count(option)) return std::string(option) + " is for a text named on the command line";
+        for (const char* option : {"--cp437", "--encoding", "--plain", "--replace"})
+            if (app_->count(option)) return std::string(option) + " is for a text: name one, or pipe one in";
     if (has_engine_ && app_->count("--engine")) {
         auto named = engine_named(engine_name_);
         if (!named) return "--engine needs cpp or 8086";
@@ -93,10 +115,27 @@ Checked<std::vector<std::uint8_t>> DocumentArgument::read() const {
     return bytes;
 }
 
+void DocumentArgument::note_unlikely_markup(std::span<const std::uint8_t> text) const {
+    // A few, then how many more: folivex check lists them all.
+    constexpr std::size_t most_noted = 10;
+    std::string name = path == "-" ? "the standard input" : path;
+    std::size_t unlikely = 0;
+    for (const MarkupEvent& e : scan_markup(text)) {
+        if (!e.escape.unlikely) continue;
+        if (++unlikely <= most_noted)
+            note(name + ": line " + std::to_string(e.line) + ", column " + std::to_string(e.column) + ": \"" +
+                 glyphs_utf8(e.text) + "\" " + e.escape.meaning + "; --plain shows the text as it stands");
+    }
+    if (unlikely > most_noted)
+        note(name + ": " + std::to_string(unlikely - most_noted) + " more such sequences; folivex check " +
+             (path == "-" ? std::string("-") : path) + " lists them all");
+}
+
 Checked<DocumentPackage> DocumentArgument::package_of(std::span<const std::uint8_t> bytes) const {
     ImportReport report;
     auto package = package_text(bytes, path, text, &report);
     for (const auto& line : report_notes(path, report, note_acting_markup)) note(line);
+    if (package && note_acting_markup) note_unlikely_markup(package.value->text);
     return package;
 }
 

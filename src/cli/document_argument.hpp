@@ -1,7 +1,8 @@
 // The document a subcommand shows: a file named on the command line (a
 // document executable, or a text packaged on the fly), the standard input
-// ("-"), the guide (--guide), or the carried hint sheet when none is named. The text's options
-// (--title, --attribute, --cp437, --plain, --replace) and the engine
+// ("-", or a text piped in when none is named), the guide (--guide), or the
+// carried hint sheet when none is named and nothing is piped in. The text's options
+// (--title, --attribute, --cp437, --encoding, --plain, --replace) and the engine
 // (--engine) come with it.
 #pragma once
 
@@ -24,11 +25,15 @@ struct DocumentArgument {
     bool guide = false;  // the guide to keys and markup instead
     TextOptions text;
     Engine engine = Engine::cpp;
-    // Whether a text's markup that quits, hides or runs a command is noted on
-    // stderr (view and make do).
+    // Whether a text's markup that quits, hides or runs a command, and each
+    // sequence likely not meant, are noted on stderr (view, make, shot and
+    // html do).
     bool note_acting_markup = false;
     // Whether only a text will do: make refuses a document executable.
     bool text_only = false;
+    // Whether a text piped in is the document when none is named: not when
+    // the standard input is taken for something else (--keys-file -).
+    bool takes_piped_text = true;
     // Whether --title names something of the subcommand's own too (html's
     // page), so that it is taken with a document executable as well.
     bool title_for_executable = false;
@@ -64,6 +69,8 @@ private:
     // it is an executable.
     Checked<std::vector<std::uint8_t>> read() const;
     Checked<DocumentPackage> package_of(std::span<const std::uint8_t> text) const;
+    // Notes every markup sequence of the text that is likely not meant.
+    void note_unlikely_markup(std::span<const std::uint8_t> text) const;
 
     std::string host_file() const;
 

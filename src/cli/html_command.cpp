@@ -53,6 +53,7 @@ int html(HtmlOptions& o) {
 
 Run define_html(CLI::App& app) {
     auto o = std::make_shared<HtmlOptions>();
+    o->document.note_acting_markup = true;
     o->document.title_for_executable = true;  // the page's title, and a text's title row
     o->document.add_to(app, "DOCUMENT", false);
     app.add_option("-o,--output", o->out_path, "the page to write (.html)");

@@ -1,7 +1,7 @@
 // folivex: makes and shows self-displaying documents. The subcommands are
 // listed in one table; the command line is read by CLI11, which gives every
-// subcommand --help, -h, --opt=value, -- and the messages for a line it
-// cannot read.
+// subcommand --help, -h, --version, --opt=value and --; a line it cannot
+// read is told in folivex's own words (refusal.hpp).
 #include <CLI/CLI.hpp>
 #include <unistd.h>
 
@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "cli/command.hpp"
+#include "cli/refusal.hpp"
 
 namespace folivex::cli {
 
@@ -32,9 +33,15 @@ const Subcommand subcommands[] = {
     {"play", "run a document on the virtual PC with a key script and print its screen", define_play},
     {"shot", "make a picture of a document's screen, or an animation of a key script", define_shot},
     {"html", "write a web page that shows a document, every key working, offline", define_html},
+    {"check", "list every markup sequence of a text with its line and column; status 1 for one likely not meant",
+     define_check},
     // A subcommand added later goes here: a line with its name, its summary
     // and the define_ function of its own file (declared in command.hpp).
 };
+
+const std::string version = "folivex " FOLIVEX_VERSION;
+const char* const help_text = "print this help and exit";
+const char* const version_text = "print folivex's version and exit";
 
 bool known(const std::string& name) {
     for (const auto& s : subcommands)
@@ -42,18 +49,31 @@ bool known(const std::string& name) {
     return false;
 }
 
-// CLI11's reason for a line it cannot read, as one line of ours.
-int refuse(const CLI::ParseError& e, const std::string& subcommand) {
-    std::string why = e.what();
-    auto more_than_once = why.find(": At Most 1 required but received");
-    if (more_than_once != std::string::npos) why = why.substr(0, more_than_once) + " is given more than once";
-    const std::string extra = "The following argument was not expected: ";
-    if (why.starts_with(extra)) {
-        std::string argument = why.substr(extra.size());
-        why = (argument.starts_with("-") ? "unknown option " : "unexpected argument ") + argument;
+// Every subcommand on the command line, each with --version as the command
+// has it; what runs each once the line is read.
+std::vector<std::pair<CLI::App*, Run>> define_all(CLI::App& app) {
+    std::vector<std::pair<CLI::App*, Run>> defined;
+    for (const auto& s : subcommands) {
+        CLI::App* command = app.add_subcommand(s.name, s.summary);
+        command->set_help_flag("-h,--help", help_text);
+        command->set_version_flag("--version", version, version_text);
+        defined.emplace_back(command, s.define(*command));
     }
-    std::string help = "folivex " + (subcommand.empty() ? "" : subcommand + " ") + "--help";
-    return fail(why + " (" + help + " gives the options)");
+    return defined;
+}
+
+// folivex help [COMMAND]: the command's help with its list of subcommands,
+// or one subcommand's.
+int help(CLI::App& app, int argc, char** argv) {
+    define_all(app);
+    std::string name = argc > 2 ? argv[2] : "";
+    if (name.empty() || name == "--help" || name == "-h") {
+        std::fputs(app.help().c_str(), stdout);
+        return 0;
+    }
+    if (!known(name)) return fail("unknown command " + name + "; folivex --help lists the commands");
+    std::fputs(app.get_subcommand(name)->help("folivex").c_str(), stdout);
+    return 0;
 }
 
 // The standard output's last write and its close, checked: what could not
@@ -77,42 +97,41 @@ int fail(const std::string& message) {
     return 2;
 }
 
-void note(const std::string& message) { std::fprintf(stderr, "folivex: %s\n", message.c_str()); }
+namespace {
+
+bool holding_notes = false;
+std::vector<std::string> held_notes;
+
+}  // namespace
+
+void note(const std::string& message) {
+    if (holding_notes) held_notes.push_back(message);
+    else std::fprintf(stderr, "folivex: %s\n", message.c_str());
+}
+
+NotesHeld::NotesHeld() { holding_notes = true; }
+
+void NotesHeld::release() {
+    holding_notes = false;
+    for (const auto& message : held_notes) note(message);
+    held_notes.clear();
+}
 
 int run_folivex(int argc, char** argv) {
     CLI::App app{"folivex makes self-displaying documents: MS-DOS executables that carry a text and show it on "
                  "the 80 x 25 text screen, and shows them here.",
                  "folivex"};
-    app.set_version_flag("--version", "folivex " FOLIVEX_VERSION);
+    app.set_help_flag("-h,--help", help_text);
+    app.set_version_flag("--version", version, version_text);
     app.require_subcommand(0, 1);
     std::string first = argc > 1 ? argv[1] : "";
+    if (first == "help") return help(app, argc, argv);
+    if (!first.empty() && first[0] != '-' && !known(first))
+        return fail("unknown command " + first + "; folivex --help lists the commands");
+    auto defined = define_all(app);
     if (argc < 2) {
         std::fputs(app.help().c_str(), stdout);
         return 0;
-    }
-    if (first == "help") {
-        for (const auto& s : subcommands) app.add_subcommand(s.name, s.summary);
-        if (argc == 2) {
-            std::fputs(app.help().c_str(), stdout);
-            return 0;
-        }
-        std::string name = argv[2];
-        if (!known(name)) return fail("unknown command " + name + "; folivex --help lists the commands");
-        for (const auto& s : subcommands)
-            if (name == s.name) {
-                CLI::App* command = app.get_subcommand(name);
-                s.define(*command);
-                std::fputs(command->help("folivex").c_str(), stdout);
-            }
-        return 0;
-    }
-    if (!first.empty() && first[0] != '-' && !known(first))
-        return fail("unknown command " + first + "; folivex --help lists the commands");
-
-    std::vector<std::pair<CLI::App*, Run>> defined;
-    for (const auto& s : subcommands) {
-        CLI::App* command = app.add_subcommand(s.name, s.summary);
-        defined.emplace_back(command, s.define(*command));
     }
     try {
         app.parse(argc, argv);
@@ -126,7 +145,7 @@ int run_folivex(int argc, char** argv) {
         std::fputs("folivex " FOLIVEX_VERSION "\n", stdout);
         return 0;
     } catch (const CLI::ParseError& e) {
-        return refuse(e, known(first) ? first : "");
+        return fail(refusal(e, known(first) ? *app.get_subcommand(first) : app));
     }
     for (auto& [command, run] : defined)
         if (command->parsed()) return run();

@@ -32,6 +32,8 @@ Checked<std::vector<std::uint8_t>> read_notice(const std::string& path, bool cod
 }
 
 int make(MakeOptions& o, const CLI::App& app) {
+    // A notice read from the standard input leaves it to the notice.
+    if (o.notice_path == "-") o.document.takes_piped_text = false;
     if (auto why = o.document.check()) return fail(*why);
     const DocumentArgument& document = o.document;
     if (o.output.empty()) return fail("make needs -o OUT.EXE, the executable to write");
@@ -68,7 +70,8 @@ Run define_make(CLI::App& app) {
     o->document.text_only = true;
     o->document.add_to(app, "TEXT", false);
     app.add_option("-o,--output", o->output, "the executable to write (- for the standard output)");
-    app.add_option("--notice", o->notice_path, "a file with the owner's notice for the banner, up to five lines");
+    app.add_option("--notice", o->notice_path,
+                   "a file with the owner's notice for the banner: at most 258 bytes once its lines end in CR LF");
     return [o, &app] { return make(*o, app); };
 }
 

@@ -2,6 +2,9 @@
 
 #include <CLI/CLI.hpp>
 
+#include <algorithm>
+#include <string_view>
+
 #include "document/open_document.hpp"
 
 namespace folivex::cli {
@@ -24,6 +27,8 @@ void RunOptions::add_to(CLI::App& app, bool with_engine) {
 }
 
 std::optional<std::string> RunOptions::check() {
+    // Keys read from the standard input leave it to them.
+    if (std::find(key_files_.begin(), key_files_.end(), "-") != key_files_.end()) document.takes_piped_text = false;
     if (auto why = document.check()) return why;
     if (app_->count("--mode")) {
         if (mode_.empty() || mode_.size() > 3 || mode_.find_first_not_of("0123456789") != std::string::npos ||
@@ -35,12 +40,16 @@ std::optional<std::string> RunOptions::check() {
     std::size_t next_keys = 0, next_file = 0;
     for (const CLI::Option* option : app_->parse_order()) {
         if (option->get_name() == "--keys") {
-            script_text_ += ' ' + keys_.at(next_keys++);
+            script_text_ += ' ';
+            key_file_texts_.push_back({script_text_.size(), ""});
+            script_text_ += keys_.at(next_keys++);
         } else if (option->get_name() == "--keys-file") {
             const std::string& name = key_files_.at(next_file++);
             auto read = read_limited_file(name, largest_key_file, " for a key script");
             if (!read) return read.error;
-            script_text_ += ' ' + std::string(read.value->begin(), read.value->end());
+            script_text_ += ' ';
+            key_file_texts_.push_back({script_text_.size(), name});
+            script_text_ += std::string(read.value->begin(), read.value->end());
         }
     }
     return std::nullopt;
@@ -51,6 +60,27 @@ InputFiles RunOptions::inputs() const {
     document.add_input(inputs);
     for (const auto& name : key_files_) inputs.add(name, "the key file");
     return inputs;
+}
+
+Checked<KeyScript> RunOptions::script() const {
+    std::size_t at = 0;
+    auto script = parse_key_script(script_text_, &at);
+    if (script) return script;
+    // The piece that holds the fault: a key file names itself as a compiler
+    // does, FILE:LINE:COLUMN.
+    const KeyFile* piece = nullptr;
+    for (const auto& text : key_file_texts_)
+        if (text.start <= at) piece = &text;
+    if (!piece || piece->name.empty()) return script;
+    std::string_view before = std::string_view(script_text_).substr(piece->start, at - piece->start);
+    std::size_t line = 1 + static_cast<std::size_t>(std::count(before.begin(), before.end(), '\n'));
+    std::size_t line_start = before.rfind('\n');
+    std::size_t column = at - piece->start - (line_start == std::string_view::npos ? 0 : line_start + 1) + 1;
+    std::string why = script.error;
+    const std::string prefix = "key script: ";
+    if (why.starts_with(prefix)) why = why.substr(prefix.size());
+    return Checked<KeyScript>::failure(piece->name + ":" + std::to_string(line) + ":" + std::to_string(column) +
+                                       ": " + why);
 }
 
 }  // namespace folivex::cli

@@ -22,7 +22,9 @@ struct RunOptions {
     void add_to(CLI::App&, bool with_engine);
     // Once the line is read: the reason why its values cannot be used.
     std::optional<std::string> check();
-    Checked<KeyScript> script() const { return parse_key_script(script_text_); }
+    // The keys; a fault in a key file is told with the file's name, line and
+    // column.
+    Checked<KeyScript> script() const;
     // The files the run reads: the document and the key files.
     InputFiles inputs() const;
 
@@ -32,6 +34,12 @@ private:
     std::vector<std::string> key_files_;
     std::string mode_;
     std::string script_text_;
+    // Where each key file's text starts in script_text_, and its name.
+    struct KeyFile {
+        std::size_t start;
+        std::string name;
+    };
+    std::vector<KeyFile> key_file_texts_;
 };
 
 }  // namespace folivex::cli

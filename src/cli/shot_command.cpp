@@ -148,6 +148,7 @@ int shot(ShotOptions& o, const CLI::App& app) {
 
 Run define_shot(CLI::App& app) {
     auto o = std::make_shared<ShotOptions>();
+    o->run.document.note_acting_markup = true;
     o->run.add_to(app, false);
     app.add_option("-o,--output", o->out_path, "the picture to write: .png, .gif, .ans or .bin");
     app.add_option("--format", o->format_name, "png, gif, ans or bin, whatever the name's extension");

@@ -64,19 +64,13 @@ struct Keyboard {
     }
 };
 
-// Whether the standard input brings a text: a pipe or a file, not a
-// terminal or a device such as /dev/null.
-bool text_piped_in() {
-    struct stat st {};
-    return ::fstat(STDIN_FILENO, &st) == 0 && (S_ISFIFO(st.st_mode) || S_ISREG(st.st_mode) || S_ISSOCK(st.st_mode));
-}
-
 // A signal ended the reading (or the terminal went away): once the
 // terminal is as it was found, the program ends by that signal, as a shell
 // expects.
-int ended_by_signal(std::optional<TerminalSession>& session) {
+int ended_by_signal(std::optional<TerminalSession>& session, NotesHeld& notes) {
     int signal_number = TerminalSession::stop_signal();
     session.reset();
+    notes.release();
     if (signal_number == 0) return 0;
     std::fflush(nullptr);
     ::signal(signal_number, SIG_DFL);
@@ -85,19 +79,27 @@ int ended_by_signal(std::optional<TerminalSession>& session) {
 }
 
 int view(DocumentArgument& document, bool run_commands) {
+    // A text piped in is the document (DocumentArgument takes it), and the
+    // keys come from the terminal.
     if (auto why = document.check()) return fail(*why);
-    // As less does: a text piped in is the document, and the keys come from
-    // the terminal.
-    if (document.path.empty() && text_piped_in()) document.path = "-";
+    // The notes of a text (its encoding, replaced characters, markup that
+    // acts) come once the terminal is given back: the screen would hide them.
+    NotesHeld notes;
     std::optional<DocumentPackage> package;
     std::optional<ExecutableImage> image;
     if (document.engine == Engine::cpp) {
         auto opened = document.open();
-        if (!opened) return fail(opened.error);
+        if (!opened) {
+            notes.release();
+            return fail(opened.error);
+        }
         package = std::move(*opened.value);
     } else {
         auto made = document.executable();
-        if (!made) return fail(made.error);
+        if (!made) {
+            notes.release();
+            return fail(made.error);
+        }
         image = std::move(*made.value);
     }
     auto run = [&](TerminalPc& pc) {
@@ -125,7 +127,7 @@ int view(DocumentArgument& document, bool run_commands) {
         switch (wait_for_size(*session, {keyboard.fd, output, session->signal_pipe()}, *caps, size)) {
         case SizeWait::large_enough: break;
         case SizeWait::given_up: usable = false; break;
-        case SizeWait::stopped: return ended_by_signal(session);
+        case SizeWait::stopped: return ended_by_signal(session, notes);
         }
     }
     std::uint8_t mode = terminal_video_mode(usable, size.rows, size.columns, caps->colours);
@@ -134,6 +136,7 @@ int view(DocumentArgument& document, bool run_commands) {
     std::optional<std::uint8_t> return_code;
     if (mode == refused_video_mode) {
         session.reset();
+        notes.release();
         TerminalPc pc({keyboard.fd, output, -1}, mode);
         pc.set_commands_trusted(run_commands);
         end = run(pc);
@@ -144,8 +147,10 @@ int view(DocumentArgument& document, bool run_commands) {
         pc.set_commands_trusted(run_commands);
         end = run(pc);
         pc.finish();
-        if (TerminalSession::stop_signal()) return ended_by_signal(session);
+        pc.leave_a_fresh_line();
+        if (TerminalSession::stop_signal()) return ended_by_signal(session, notes);
         session->restore();
+        notes.release();
         return_code = pc.return_code();
     }
     switch (end.kind) {

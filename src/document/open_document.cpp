@@ -11,6 +11,7 @@
 
 #include "document/image.hpp"
 #include "document/make_package.hpp"
+#include "document/text_encoding.hpp"
 #include "document/text_import.hpp"
 #include "viewer/screen_size.hpp"
 
@@ -26,6 +27,36 @@ constexpr std::size_t largest_text = package_limit - text_address - 4;
 constexpr std::size_t largest_input = 3 * largest_text + 3;
 
 std::string reason(int error) { return std::strerror(error); }
+
+// What a document holds, in the terms of a file: its lines and what each
+// takes. The package's room above text_address keeps the text, with CR LF
+// ending each line, and the line table, two bytes a line and two for its
+// end.
+constexpr std::size_t room_for_lines = package_limit - text_address - 2;
+constexpr std::size_t bytes_a_line_takes = 4;  // CR LF and two in the line table
+const std::string what_fits = "a document holds " + std::to_string(room_for_lines) +
+                              " bytes: every line's characters, and " + std::to_string(bytes_a_line_takes) +
+                              " more for each line (its CR LF and its place in the line table)";
+
+std::string name_of(const std::string& path) { return path == "-" ? "the standard input" : path; }
+
+// Whether the imported text (every line ended in CR LF) fits a document;
+// the reason, with the file's own bytes and lines, when it does not.
+std::optional<std::string> check_room(const std::string& path, std::size_t file_bytes,
+                                      std::span<const std::uint8_t> text) {
+    std::size_t lines = static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n'));
+    std::size_t need = text.size() - 2 * lines + bytes_a_line_takes * lines;
+    if (need <= room_for_lines) return std::nullopt;
+    std::string name = name_of(path);
+    if (bytes_a_line_takes * lines > room_for_lines)
+        return name + " has too many lines: " + std::to_string(lines) + ", where at most " +
+               std::to_string(room_for_lines / bytes_a_line_takes) + " fit, even empty ones; " + what_fits;
+    std::size_t over = need - room_for_lines;
+    std::size_t most = file_bytes > over ? file_bytes - over : 0;
+    return name + " is too large: " + std::to_string(file_bytes) + " bytes in " + std::to_string(lines) +
+           (lines == 1 ? " line" : " lines") + ", where at most " + std::to_string(most) +
+           " bytes fit with that many lines; " + what_fits;
+}
 
 // The file's name as a title: cut to 80 characters, with '?' for what the
 // code page cannot show.
@@ -53,10 +84,21 @@ Checked<DocumentPackage> package_text(std::span<const std::uint8_t> bytes, const
     } else {
         title = title_from_name(path);
     }
-    auto text = import_text(bytes,
-                            {.code_page_437 = options.code_page_437, .plain = options.plain, .replace = options.replace},
+    std::size_t file_bytes = bytes.size();
+    bool code_page_437 = options.code_page_437;
+    std::vector<std::uint8_t> converted;
+    if (!options.encoding.empty() && names_code_page_437(options.encoding)) {
+        code_page_437 = true;
+    } else if (!options.encoding.empty()) {
+        auto utf8 = utf8_from(bytes, options.encoding);
+        if (!utf8) return Result::failure(path + ": " + utf8.error);
+        converted = std::move(*utf8.value);
+        bytes = converted;
+    }
+    auto text = import_text(bytes, {.code_page_437 = code_page_437, .plain = options.plain, .replace = options.replace},
                             report);
     if (!text) return Result::failure(path + ": " + text.error);
+    if (auto why = check_room(path, file_bytes, *text.value)) return Result::failure(*why);
     auto made = make_package(std::move(*text.value), title, options.attribute);
     if (!made) return Result::failure(path + ": " + made.error);
     return made;
@@ -103,8 +145,7 @@ Checked<std::vector<std::uint8_t>> read_limited_file(const std::string& path, st
 }
 
 Checked<std::vector<std::uint8_t>> read_whole_file(const std::string& path) {
-    return read_limited_file(path, largest_input,
-                             "; a document's text holds at most " + std::to_string(largest_text) + " bytes");
+    return read_limited_file(path, largest_input, "; " + what_fits);
 }
 
 Checked<DocumentPackage> read_text_document(const std::string& path, const TextOptions& options,
@@ -116,11 +157,12 @@ Checked<DocumentPackage> read_text_document(const std::string& path, const TextO
 }
 
 std::vector<std::string> report_notes(const std::string& path, const ImportReport& report, bool with_markup) {
-    std::string name = path == "-" ? "the standard input" : path;
+    std::string name = name_of(path);
     std::vector<std::string> notes;
     if (report.not_utf8_at)
         notes.push_back(name + " is not UTF-8 (line " + std::to_string(report.not_utf8_at->first) + ", column " +
-                        std::to_string(report.not_utf8_at->second) + "): it is taken as code page 437");
+                        std::to_string(report.not_utf8_at->second) +
+                        "): it is taken as code page 437; --encoding names its encoding, such as --encoding latin1");
     if (report.replaced)
         notes.push_back(name + ": " + std::to_string(report.replaced) +
                         (report.replaced == 1 ? " character that code page 437 lacks was"

@@ -19,6 +19,7 @@ struct TextOptions {
     bool code_page_437 = false;         // take the text as code page 437 even if it is UTF-8
     bool plain = false;                 // nothing in the text is markup
     bool replace = false;               // characters the code page lacks become their nearest
+    std::string encoding;               // the text's encoding, for iconv; empty: UTF-8, else code page 437
 };
 
 // The whole file ("-": the standard input), or the one-line reason why it

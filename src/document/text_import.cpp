@@ -7,7 +7,7 @@
 
 #include "document/code_page_437.hpp"
 #include "document/make_package.hpp"
-#include "viewer/colour_code.hpp"
+#include "document/markup_scan.hpp"
 #include "viewer/document_package.hpp"
 
 namespace folivex {
@@ -87,56 +87,6 @@ std::string at(std::size_t line, std::size_t column) {
     return "line " + std::to_string(line) + ", column " + std::to_string(column) + ": ";
 }
 
-// How many bytes the markup escape at i takes and how many columns it
-// draws, as the line renderer reads it at column offset 0. Text that
-// belongs to a command (its letter, and for F, H, X and '{' the text up to
-// '}' or the line's end) takes no column and passes through as it is.
-struct Escape {
-    std::size_t bytes;
-    std::size_t columns;
-};
-
-// What a command letter does that a reader of a plain text would not expect.
-const char* acting_effect(std::uint8_t letter) {
-    switch (letter) {
-    case 'Q': return "quits the viewer";
-    case 'O': return "hides the text after it";
-    case 'X': return "runs a command";
-    case 'W': return "waits for a key, and Esc quits";
-    case 'P': return "locks the keys";
-    default: return nullptr;
-    }
-}
-
-Escape read_escape(const std::vector<std::uint8_t>& line, std::size_t i) {
-    std::size_t n = line.size();
-    if (i + 1 >= n) return {1, 1};  // a '~' before the line end shows
-    std::uint8_t next = line[i + 1];
-    if (next == '~' || next == '{') return {2, 1};
-    if (next == '#') return {std::min<std::size_t>(3, n - i), 0};
-    if (is_hex_digit(next)) {
-        if (i + 2 < n && is_hex_digit(line[i + 2])) return {3, 0};
-        return {2, 1};  // the '~' is dropped and the digit drawn
-    }
-    if (next != '/') return {1, 1};  // the '~' shows; the next byte is read as usual
-    if (i + 2 >= n) return {n - i, 0};  // the line end is the command letter
-    std::uint8_t letter = line[i + 2];
-    std::size_t end = i + 3;
-    bool takes_text = letter == 'F' || letter == 'H' || letter == 'X' || letter == '{';
-    if (takes_text) {
-        bool braced = letter == '{';
-        if (!braced && end < n) {
-            braced = line[end] == '{';
-            ++end;  // F, H and X take the next byte, brace or not
-        }
-        if (braced) {
-            while (end < n && line[end] != '}') ++end;
-            if (end < n) ++end;  // the closing brace
-        }
-    }
-    return {end - i, 0};
-}
-
 // Replaces each tab by spaces to the next 8-column stop: `line` is code
 // page 437 bytes without the line end, `tabs` the places in it that were tab
 // characters (09h is also the glyph of U+25CB). With markup, the columns are
@@ -157,13 +107,12 @@ void expand_tabs(const std::vector<std::uint8_t>& line, const std::vector<std::s
             ++i;
             ++next_tab;
         } else if (markup && line[i] == '~') {
-            Escape escape = read_escape(line, i);
-            if (report && !report->acting && escape.bytes >= 3 && line[i + 1] == '/')
-                if (const char* effect = acting_effect(line[i + 2]))
-                    report->acting = ImportReport::Acting{
-                        line_number, std::string(line.begin() + static_cast<std::ptrdiff_t>(i),
-                                                 line.begin() + static_cast<std::ptrdiff_t>(i + 3)),
-                        effect};
+            MarkupEscape escape = read_markup(line, i);
+            if (report && !report->acting && escape.acting)
+                report->acting = ImportReport::Acting{
+                    line_number, std::string(line.begin() + static_cast<std::ptrdiff_t>(i),
+                                             line.begin() + static_cast<std::ptrdiff_t>(i + 3)),
+                    escape.meaning};
             out.insert(out.end(), line.begin() + static_cast<std::ptrdiff_t>(i),
                        line.begin() + static_cast<std::ptrdiff_t>(i + escape.bytes));
             column += escape.columns;

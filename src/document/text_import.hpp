@@ -36,7 +36,7 @@ struct ImportReport {
     struct Acting {
         std::size_t line;
         std::string markup;
-        const char* effect;
+        std::string effect;
     };
     std::optional<Acting> acting;
 };

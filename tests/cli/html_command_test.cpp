@@ -92,9 +92,9 @@ TEST(HtmlCommand, RefusesWhatMakesNoPage) {
         std::string message;
     } cases[] = {
         {"html", "folivex: html needs -o and the page's file name\n"},
-        {"html -o", "folivex: --output: 1 required TEXT missing (folivex html --help gives the options)\n"},
+        {"html -o", "folivex: --output needs a value: the page to write (.html) (folivex html --help gives the options)\n"},
         {"html --engine 8086 -o p.html", "folivex: unknown option --engine (folivex html --help gives the options)\n"},
-        {"html a.txt b.txt -o p.html", "folivex: unexpected argument b.txt (folivex html --help gives the options)\n"},
+        {"html a.txt b.txt -o p.html", "folivex: unexpected argument b.txt: html takes one DOCUMENT (folivex html --help gives the options)\n"},
         {"html missing.txt -o p.html", ""},
         {"html OTHER.EXE -o p.html", ""},
     };

@@ -103,6 +103,8 @@ TEST(PlayCommand, RefusesBadInputWithOneLine) {
         {"play --attribute 1G", "folivex: --attribute needs two hex digits, such as 1F\n"},
         {"play --attribute 7", "folivex: --attribute needs two hex digits, such as 1F\n"},
         {"play --trace a --trace b", "folivex: --trace is given more than once (folivex play --help gives the options)\n"},
+        {"play --keys 'PgDn F Esc'",
+         "folivex: key script: unknown key \"F\"; a character to type is quoted: \"F\"\n"},
         {"play --keys 'wait:10000001'", "folivex: key script: a wait of at most 10000000 ticks, not \"wait:10000001\"\n"},
         {"play --mode x", "folivex: --mode needs a mode number from 0 to 255\n"},
         {"play --frobnicate", "folivex: unknown option --frobnicate (folivex play --help gives the options)\n"},
@@ -135,6 +137,29 @@ TEST(PlayCommand, ReadsKeysFromAFile) {
     ASSERT_EQ(o.status, 0) << o.err;
     auto l = lines_of(o.out);
     EXPECT_EQ(l[26], "ended 0");
+}
+
+// A key file's fault names the file, the line and the column, whatever
+// comes before it on the command line.
+TEST(PlayCommand, PlacesAKeyFilesFaultInTheFile) {
+    folivex::testing::ScratchFolder folder;
+    std::string good = folder.write_text("good.txt", "PgDn\n");
+    std::string bad = folder.write_text("ks2.txt", "PgDn Down\n  \"typed\" Bogus\n");
+    std::string quote = folder.write_text("q.txt", "\n\n\t\"open\n");
+    struct Case {
+        std::string arguments;
+        std::string error;
+    } cases[] = {
+        {"--keys-file " + bad, bad + ":2:11: unknown key \"Bogus\""},
+        {"--keys Up --keys-file " + good + " --keys-file " + bad, bad + ":2:11: unknown key \"Bogus\""},
+        {"--keys-file " + quote, quote + ":3:2: a quoted text is not closed"},
+        {"--keys-file " + good + " --keys Bogus", "key script: unknown key \"Bogus\""},
+    };
+    for (const auto& c : cases) {
+        Output o = folivex("play " + c.arguments);
+        EXPECT_EQ(o.status, 2) << c.arguments;
+        EXPECT_EQ(o.err, "folivex: " + c.error + "\n") << c.arguments;
+    }
 }
 
 }  // namespace

@@ -69,7 +69,7 @@ TEST(ViewCommand, RefusesBadArgumentsWithOneLine) {
         {"view /nonexistent/doc.txt", "folivex: cannot open /nonexistent/doc.txt: No such file or directory\n"},
         {"view --attribute 1G", "folivex: --attribute needs two hex digits, such as 1F\n"},
         {"view --keys PgDn", "folivex: unknown option --keys (folivex view --help gives the options)\n"},
-        {"view a.txt b.txt", "folivex: unexpected argument b.txt (folivex view --help gives the options)\n"},
+        {"view a.txt b.txt", "folivex: unexpected argument b.txt: view takes one DOCUMENT (folivex view --help gives the options)\n"},
     };
     for (const auto& c : cases) {
         Output o = folivex(c.arguments);

@@ -343,7 +343,7 @@ TEST(ViewInTmux, ShowsWhatPlayShowsForTheSameKeys) {
         }
         ASSERT_TRUE(pane.finished());
         EXPECT_EQ(pane.shows(play(c.script + " Esc", mode), c.colours), "");
-        EXPECT_EQ(pane.cursor(), "0 23\n");
+        EXPECT_EQ(pane.cursor(), "0 24\n");  // a fresh line below the document
         EXPECT_EQ(pane.file("status"), "0\n");
         EXPECT_EQ(pane.file("after"), pane.file("before"));
     }
@@ -360,7 +360,7 @@ TEST(ViewInTmux, TheEightyEightySixEngineShowsWhatPlayShows) {
     pane.send({"Escape"});
     ASSERT_TRUE(pane.finished());
     EXPECT_EQ(pane.shows(play("PgDn Down \"s\" PgDn Esc", "--engine 8086"), Colours::sixteen), "");
-    EXPECT_EQ(pane.cursor(), "0 23\n");
+    EXPECT_EQ(pane.cursor(), "0 24\n");
     EXPECT_EQ(pane.file("status"), "0\n");
     EXPECT_EQ(pane.file("after"), pane.file("before"));
 }
@@ -459,43 +459,65 @@ TEST(ViewInTmux, ShowsATextPipedIn) {
     EXPECT_TRUE(pane.finished());
 }
 
-// SIGTSTP from outside and fg, as a shell's job control gives them: the
-// terminal is the shell's while the viewer is stopped, and the viewer's
-// again, drawn whole, once it goes on.
+// SIGTSTP from outside, or Ctrl+Z typed, and fg, as a shell's job control
+// gives them: the terminal is the shell's while the viewer is stopped, and
+// the viewer's again, drawn whole, once it goes on.
 TEST(ViewInTmux, StopsAndGoesOnUnderJobControl) {
     if (!have_tmux()) GTEST_SKIP() << "tmux is not installed";
-    Pane pane(80, 25, Pane::interactive);
-    auto run = [&](const std::string& command) { pane.send({"-l " + command, "Enter"}); };
-    run("stty -a > before; env -u COLORTERM -u NO_COLOR sh -c 'echo $$ > pid; exec " + std::string(FOLIVEX_BINARY) +
-        " view'");
-    ASSERT_EQ(pane.shows(play(""), Colours::sixteen), "");
-    pane.send({"NPage"});
-    ASSERT_EQ(pane.shows(play("PgDn"), Colours::sixteen), "");
-    ASSERT_EQ(::kill(std::stoi(pane.file("pid")), SIGTSTP), 0);
-    auto shows_anywhere = [&](const std::string& text) {
-        Screen s = pane.capture();
-        for (std::size_t r = 0; r < s.size(); ++r)
-            if (row_of(s, r).find(text) != std::string::npos) return true;
-        return false;
-    };
-    EXPECT_TRUE(eventually([&] { return shows_anywhere("Stopped"); }));
-    run("stty -a > during");
-    EXPECT_TRUE(eventually([&] { return !pane.file("during").empty(); }));
-    EXPECT_EQ(pane.file("during"), pane.file("before"));
-    run("fg");
-    EXPECT_EQ(pane.shows(play("PgDn"), Colours::sixteen), "");
-    pane.send({"Down"});
-    EXPECT_EQ(pane.shows(play("PgDn Down"), Colours::sixteen), "");
+    for (bool typed : {false, true}) {
+        SCOPED_TRACE(typed ? "Ctrl+Z" : "SIGTSTP");
+        Pane pane(80, 25, Pane::interactive);
+        auto run = [&](const std::string& command) { pane.send({"-l " + command, "Enter"}); };
+        run("stty -a > before; env -u COLORTERM -u NO_COLOR sh -c 'echo $$ > pid; exec " +
+            std::string(FOLIVEX_BINARY) + " view'");
+        ASSERT_EQ(pane.shows(play(""), Colours::sixteen), "");
+        pane.send({"NPage"});
+        ASSERT_EQ(pane.shows(play("PgDn"), Colours::sixteen), "");
+        if (typed) pane.send({"C-z"});
+        else ASSERT_EQ(::kill(std::stoi(pane.file("pid")), SIGTSTP), 0);
+        auto shows_anywhere = [&](const std::string& text) {
+            Screen s = pane.capture();
+            for (std::size_t r = 0; r < s.size(); ++r)
+                if (row_of(s, r).find(text) != std::string::npos) return true;
+            return false;
+        };
+        EXPECT_TRUE(eventually([&] { return shows_anywhere("Stopped"); }));
+        run("stty -a > during");
+        EXPECT_TRUE(eventually([&] { return !pane.file("during").empty(); }));
+        EXPECT_EQ(pane.file("during"), pane.file("before"));
+        run("fg");
+        EXPECT_EQ(pane.shows(play("PgDn"), Colours::sixteen), "");
+        pane.send({"Down"});
+        EXPECT_EQ(pane.shows(play("PgDn Down"), Colours::sixteen), "");
+        pane.send({"Escape"});
+        EXPECT_TRUE(eventually([&] {  // the shell's prompt again
+            Screen s = pane.capture();
+            for (std::size_t r = 0; r < s.size(); ++r)
+                if (row_of(s, r).starts_with("$")) return true;
+            return false;
+        }));
+        run("stty -a > after; touch done");
+        ASSERT_TRUE(pane.finished());
+        EXPECT_EQ(pane.file("after"), pane.file("before"));
+    }
+}
+
+// After Esc the shell goes on at a fresh line below the document, and the
+// notes about the text, which the screen would have hidden, come there first.
+TEST(ViewInTmux, LeavesTheShellAFreshLineWithTheNotesBelowTheDocument) {
+    if (!have_tmux()) GTEST_SKIP() << "tmux is not installed";
+    Pane pane(80, 30, Pane::interactive);
+    pane.send({"-l clear; printf 'one\\n\\342\\202\\254 two\\n' > u.txt; env -u COLORTERM -u NO_COLOR " +
+                   std::string(FOLIVEX_BINARY) + " view --replace u.txt",
+               "Enter"});
+    EXPECT_TRUE(eventually([&] { return row_of(pane.capture(), 2) == "E two"; }));
     pane.send({"Escape"});
-    EXPECT_TRUE(eventually([&] {  // the shell's prompt again
-        Screen s = pane.capture();
-        for (std::size_t r = 0; r < s.size(); ++r)
-            if (row_of(s, r).starts_with("$")) return true;
-        return false;
-    }));
-    run("stty -a > after; touch done");
-    ASSERT_TRUE(pane.finished());
-    EXPECT_EQ(pane.file("after"), pane.file("before"));
+    EXPECT_TRUE(eventually([&] { return row_of(pane.capture(), 25) == "$"; })) << row_of(pane.capture(), 25);
+    Screen s = pane.capture();
+    EXPECT_EQ(row_of(s, 1), "one");  // the document stays above
+    EXPECT_EQ(row_of(s, 23), "");
+    EXPECT_EQ(row_of(s, 24), "folivex: u.txt: 1 character that code page 437 lacks was replaced by the nearest");
+    EXPECT_EQ(pane.cursor(), "2 25\n");
 }
 
 // SIGTERM and SIGHUP end the reading as Esc does, and then the program by
@@ -513,7 +535,7 @@ TEST(ViewInTmux, LeavesTheScreenAsEscDoesOnSigtermAndSighup) {
         ASSERT_EQ(::kill(pid, signal_number), 0);
         ASSERT_TRUE(pane.finished());
         EXPECT_EQ(pane.shows(play("PgDn Esc"), Colours::sixteen), "");
-        EXPECT_EQ(pane.cursor(), "0 23\n");
+        EXPECT_EQ(pane.cursor(), "0 24\n");  // a fresh line below the document
         // The program ends by the signal, as a shell expects: 128 + its number.
         EXPECT_EQ(pane.file("status"), std::to_string(128 + signal_number) + "\n");
         EXPECT_EQ(pane.file("after"), pane.file("before"));
@@ -526,7 +548,12 @@ TEST(ViewInTmux, RepaintsAResizedPaneWhole) {
     ASSERT_EQ(pane.shows(play(""), Colours::sixteen), "");
     pane.send({"NPage"});
     ASSERT_EQ(pane.shows(play("PgDn"), Colours::sixteen), "");
-    pane.resize(60, 20);
+    // Too small: the notice the start-up gives, and the document again once
+    // the pane is large enough.
+    pane.resize(70, 20);
+    EXPECT_TRUE(eventually([&] {  // (wrapped at the pane's 70 columns)
+        return row_of(pane.capture(), 0).starts_with("folivex needs 80 x 25; this terminal is 70 x 20: make it");
+    })) << row_of(pane.capture(), 0);
     pane.resize(100, 30);
     EXPECT_EQ(pane.shows(play("PgDn"), Colours::sixteen), "");
     Screen s = pane.capture();

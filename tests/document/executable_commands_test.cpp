@@ -119,7 +119,11 @@ TEST_F(ExecutableCommands, PlayShowsAnExecutableAsItShowsItsText) {
         "~/F{A help text of the document}and ~/H{A new title}on\n";
     for (int i = 0; i < 40; ++i) markup += "line " + std::to_string(i) + " ~#" + std::to_string(i % 10) + "\n";
     file("markup.txt", markup);
-    make("markup.txt --title 'Marked up' --attribute 1E");
+    // The lone digit after a '~' shows without it, and is noted.
+    Output made = folivex("make markup.txt --title 'Marked up' --attribute 1E -o OUT.EXE");
+    ASSERT_EQ(made.status, 0) << made.err;
+    EXPECT_EQ(made.err, "folivex: markup.txt: line 2, column 17: \"~4\" shows only its digit: a ~ before a lone "
+                        "digit is dropped; --plain shows the text as it stands\n");
     const std::string more = " --attributes --state --keys 'F1 PgDn F3 Home Right'";
     Output from_text = folivex("play markup.txt --title 'Marked up' --attribute 1E" + more);
     Output from_markup_exe = folivex("play OUT.EXE" + more);
@@ -175,7 +179,8 @@ TEST_F(ExecutableCommands, TakesInvalidUtf8AsCodePage437) {
     // The encoding chosen is said on stderr, unless --cp437 chose it.
     Output made = folivex("make cp437.txt -o OUT.EXE");
     EXPECT_EQ(made.status, 0);
-    EXPECT_EQ(made.err, "folivex: cp437.txt is not UTF-8 (line 1, column 4): it is taken as code page 437\n");
+    EXPECT_EQ(made.err, "folivex: cp437.txt is not UTF-8 (line 1, column 4): it is taken as code page 437; "
+                        "--encoding names its encoding, such as --encoding latin1\n");
     make("cp437.txt --cp437");
     EXPECT_EQ(folivex("extract OUT.EXE").out, "caf\x82 \xC4\xC4\xC4\r\n");
     EXPECT_EQ(folivex("extract OUT.EXE --utf8").out, "caf\xC3\xA9 \xE2\x94\x80\xE2\x94\x80\xE2\x94\x80\n");
@@ -211,8 +216,9 @@ TEST_F(ExecutableCommands, RefusesBadInputWithOneLineAndWritesNothing) {
         {"make empty.txt -o X.EXE", "empty.txt: the text is empty"},
         {"make garbage.bin -o X.EXE", "garbage.bin: not a text: line 1 holds a zero byte"},
         {"make over.txt -o X.EXE",
-         "over.txt: the text is too large: 59525 bytes in 1 line; at most 59524 "
-                            "bytes fit with that many lines"},
+         "over.txt is too large: 59524 bytes in 1 line, where at most 59523 bytes fit with that many lines; a "
+         "document holds 59526 bytes: every line's characters, and 4 more for each line (its CR LF and its place "
+         "in the line table)"},
         {"make doc.txt -o X.EXE --title " + std::string(81, 't'),
          "the title has 81 characters; at most 80 fit"},
         {"make euro.txt -o X.EXE",

@@ -27,7 +27,8 @@ inline constexpr std::uint32_t longest_wait = 10'000'000;
 
 // Tokens separated by any white space. Gives the reason for the first token
 // that is not a key, a quoted text or a wait (of at most longest_wait
-// ticks, alone or with the waits next to it).
-Checked<KeyScript> parse_key_script(std::string_view script);
+// ticks, alone or with the waits next to it), and puts where that token
+// starts in `error_at` when one is given.
+Checked<KeyScript> parse_key_script(std::string_view script, std::size_t* error_at = nullptr);
 
 }  // namespace folivex

@@ -59,7 +59,13 @@ SizeWait wait_for_size(TerminalSession& session, TerminalConnection connection, 
             std::uint8_t bytes[256];
             ssize_t n = ::read(connection.input, bytes, sizeof bytes);
             if (n == 0 || (n < 0 && errno != EINTR && errno != EAGAIN)) return SizeWait::stopped;
-            if (n > 0) keys = decoder.feed({bytes, static_cast<std::size_t>(n)}, now_ms());
+            bool suspended = false;
+            std::size_t length = n > 0 ? session.take_out_suspend_characters(bytes, static_cast<std::size_t>(n), suspended) : 0;
+            if (length > 0) keys = decoder.feed({bytes, length}, now_ms());
+            if (suspended) {
+                session.suspend();
+                show();
+            }
         }
         auto settled = decoder.time_passed(now_ms());
         keys.insert(keys.end(), settled.begin(), settled.end());

@@ -11,6 +11,7 @@
 #include "pc/host/host_programs.hpp"
 #include "pc/terminal/command_question.hpp"
 #include "document/code_page_437.hpp"
+#include "pc/terminal/size_wait.hpp"
 #include "pc/terminal/terminal_session.hpp"
 #include "posix/write_all.hpp"
 
@@ -42,6 +43,8 @@ TerminalPc::TerminalPc(TerminalConnection connection, std::uint8_t mode,
       caps_(caps),
       printers_(host_search_path()),
       normal_rendition_(caps.sgr0),
+      clear_(caps.clear),
+      size_(size),
       machine_(mode, {*this, *this, printers_, *this}) {
     if (mode == 3 || mode == 7) screen_.emplace(caps, mode == 7, size.rows, size.columns);
     machine_.programs.set_environment(host_environment(std::getenv("COMSPEC")));
@@ -179,8 +182,12 @@ void TerminalPc::finish() {
     if (screen_) send(screen_->leave());
 }
 
+void TerminalPc::leave_a_fresh_line() {
+    if (screen_) send("\r\n");
+}
+
 void TerminalPc::flush() {
-    if (!screen_ || program_output_shown_) return;
+    if (!screen_ || program_output_shown_ || too_small_) return;
     // The bell the program rang (BIOS teletype 07h) sounds on the terminal.
     if (int bells = machine_.video.bells(); bells > bells_sent_) {
         send(std::string(static_cast<std::size_t>(bells - bells_sent_), '\a'));
@@ -215,38 +222,33 @@ void TerminalPc::take_input(int timeout_ms) {
     pollfd fds[2] = {{hung_up_ ? -1 : connection_.input, POLLIN, 0}, {connection_.signals, POLLIN, 0}};
     if (::poll(fds, 2, timeout_ms) < 0 && errno != EINTR) stopped_ = true;
 
-    bool resized = false;
+    bool resize = false;
+    bool suspended = false;
     if (fds[1].revents & POLLIN) {
         Signals signals = take_signals();
         if (signals.stop) stopped_ = true;
-        resized = signals.resize;
-        // Job control: the terminal goes back as the shell had it, the
-        // process stops, and once continued the whole screen is drawn again
-        // (at whatever size the terminal has by then).
-        if (signals.suspend && !stopped_) {
-            flush();
-            if (screen_) send(screen_->leave());
-            if (session_) session_->suspend();
-            resized = true;
-        }
+        resize = signals.resize;
+        suspended = signals.suspend;
     }
     if (fds[0].revents & (POLLIN | POLLHUP | POLLERR)) {
         std::uint8_t bytes[4096];
         ssize_t n = ::read(connection_.input, bytes, sizeof bytes);
-        if (n > 0)
-            keys_arrived(decoder_.feed({bytes, static_cast<std::size_t>(n)}, now() / 1000));
-        else if (n == 0 || (errno != EINTR && errno != EAGAIN))
+        if (n > 0) {
+            // The terminal's suspend character (Ctrl+Z) stops the viewer as
+            // SIGTSTP does, as in other full-screen programs.
+            std::size_t length = static_cast<std::size_t>(n);
+            if (session_) length = session_->take_out_suspend_characters(bytes, length, suspended);
+            keys_arrived(decoder_.feed({bytes, length}, now() / 1000));
+        } else if (n == 0 || (errno != EINTR && errno != EAGAIN)) {
             hung_up_ = true;
-    }
-    keys_arrived(decoder_.time_passed(now() / 1000));
-
-    if (resized && screen_) {
-        winsize size{};
-        if (::ioctl(connection_.output, TIOCGWINSZ, &size) == 0) {
-            screen_->resize(size.ws_row, size.ws_col);
-            shown_.reset();
         }
     }
+    keys_arrived(decoder_.time_passed(now() / 1000));
+    if (suspended && !stopped_) {
+        suspend();
+        resize = true;
+    }
+    if (resize && screen_) resized();
     // A signal or a lost screen stops the machine at once; a terminal that
     // has hung up, once the keys it sent before are read.
     bool keys_left = !machine_.keyboard.empty() || !typed_ahead_.empty() || decoder_.deadline();
@@ -263,6 +265,27 @@ TerminalPc::Signals TerminalPc::take_signals() {
         if (bytes[i] == suspend_signal_byte) signals.suspend = true;
     }
     return signals;
+}
+
+void TerminalPc::suspend() {
+    // The terminal goes back as the shell had it, the process stops, and
+    // once continued the whole screen is drawn again (at whatever size the
+    // terminal has by then).
+    flush();
+    if (screen_) send(screen_->leave());
+    if (session_) session_->suspend();
+}
+
+void TerminalPc::resized() {
+    winsize size{};
+    if (::ioctl(connection_.output, TIOCGWINSZ, &size) != 0) return;
+    size_ = {size.ws_row, size.ws_col};
+    screen_->resize(size.ws_row, size.ws_col);
+    shown_.reset();
+    // Too small for the screen: the notice the start-up gives, until the
+    // terminal is large enough again.
+    too_small_ = size_.rows < screen_rows || size_.columns < screen_columns;
+    if (too_small_) send(screen_->leave() + clear_ + size_message(size_));
 }
 
 void TerminalPc::wait(std::optional<Microseconds> until) {

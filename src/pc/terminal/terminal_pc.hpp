@@ -95,6 +95,10 @@ public:
     // Sends what is still to be sent and leaves the terminal in its normal
     // rendition with the cursor shown where the BIOS cursor is.
     void finish();
+    // Once finished: the cursor at the start of the line below the BIOS
+    // cursor's (below the document, as the viewer's exit leaves it), so that
+    // what the shell writes next starts on a fresh line.
+    void leave_a_fresh_line();
 
     // The session that holds the terminal, handed back while a program runs.
     void set_session(TerminalSession* session) { session_ = session; }
@@ -151,6 +155,12 @@ private:
     // The program's output is on the terminal: nothing is drawn until the
     // next key is read, and then everything.
     void end_program_output();
+    // The terminal's size now: the document is drawn again when it is large
+    // enough, else the notice that it is too small takes its place.
+    void resized();
+    // Stops the process as a shell's job control does, and draws the whole
+    // screen again once it goes on.
+    void suspend();
 
     TerminalConnection connection_;
     HostTime& time_;
@@ -165,6 +175,9 @@ private:
     HostPrinters printers_;
     bool program_output_shown_ = false;
     std::string normal_rendition_;
+    std::string clear_;
+    TerminalSize size_;
+    bool too_small_ = false;  // the notice is shown in place of the document
 
     std::deque<KeyEvent> typed_ahead_;  // keys the BIOS buffer has no room for yet
     std::optional<Picture> shown_;      // what the terminal was last sent, if known

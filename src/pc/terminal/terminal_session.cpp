@@ -115,6 +115,19 @@ void TerminalSession::suspend() {
     take_again();
 }
 
+std::size_t TerminalSession::take_out_suspend_characters(std::uint8_t* bytes, std::size_t length,
+                                                         bool& found) const {
+    // Job control as the terminal had it: signals on, a suspend character set.
+    if (!have_modes_ || !(saved_modes_.c_lflag & ISIG) || saved_modes_.c_cc[VSUSP] == _POSIX_VDISABLE) return length;
+    std::uint8_t suspend = saved_modes_.c_cc[VSUSP];
+    std::size_t kept = 0;
+    for (std::size_t i = 0; i < length; ++i) {
+        if (bytes[i] == suspend) found = true;
+        else bytes[kept++] = bytes[i];
+    }
+    return kept;
+}
+
 int TerminalSession::stop_signal() { return stop_signal_number; }
 
 void TerminalSession::catch_signals() {

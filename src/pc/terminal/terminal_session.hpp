@@ -59,6 +59,11 @@ public:
     // back; returns when it is continued, the terminal taken again.
     void suspend();
 
+    // Takes the terminal's suspend character (Ctrl+Z, unless the reader set
+    // another or none) out of the bytes read, setting `found` when there
+    // was one; gives the length left.
+    std::size_t take_out_suspend_characters(std::uint8_t* bytes, std::size_t length, bool& found) const;
+
     // The signal that ended the reading (SIGTERM, SIGHUP, ...), or 0: the
     // program should end by it once the terminal is restored, so that its
     // caller sees the status a shell expects.
