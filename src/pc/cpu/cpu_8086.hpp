@@ -8,11 +8,14 @@
 // memory of the mode; it reads the rest of the first megabyte. Anything
 // outside what is served stops the run with one line that names it and the
 // address (CS:IP) where it happened: an interrupt or function not served, a
-// port other than the CRT status ports, an invalid opcode, HLT, execution or
-// a write outside those regions, a stack that runs out of its segment, a
-// CPU exception, and the instruction budget spent: a fixed number of
-// instructions without a keyboard or clock call, counted, never timed, so a
-// run is the same on every machine.
+// port other than the CRT status ports, an invalid opcode, an instruction
+// an 8086 does not have (the emulator is a later processor: each block of
+// code is decoded as an 8086 decodes it before it first runs, and the run
+// stops at the first such instruction, those before it having run), HLT,
+// execution or a write outside those regions, a stack that runs out of its
+// segment, a CPU exception, and the instruction budget spent: a fixed
+// number of instructions without a keyboard or clock call, counted block
+// by block, never timed, so a run is the same on every machine.
 //
 // A service that switches the machine off (MachineStopped: the key script
 // used up, a terminal closed) does so across the emulator: the exception is
@@ -23,8 +26,10 @@
 #include <cstdint>
 #include <exception>
 #include <optional>
+#include <span>
 #include <string>
 
+#include "pc/cpu/code_blocks.hpp"
 #include "pc/cpu/interrupt_dispatcher.hpp"
 #include "pc/cpu/registers.hpp"
 #include "pc/model/machine.hpp"
@@ -63,10 +68,13 @@ private:
     friend struct Hooks;
 
     void interrupt(std::uint8_t number);
+    int finish_before_absent();
+    std::span<const std::uint8_t, 0x10000> segment() const;
     Registers interrupt_registers() const;
     // Stops the run with a reason, the place added.
     void stop(const std::string& what, std::uint16_t cs, std::uint16_t ip);
     void stop_here(const std::string& what);
+    void stop_at_port(const std::string& what);
     std::uint16_t reg16(int id) const;
     // IP, which the emulator sometimes gives as a linear address.
     std::uint16_t current_ip() const;
@@ -78,6 +86,14 @@ private:
     Registers start_;
     uc_struct* uc_ = nullptr;
     std::uint32_t segment_base_ = 0;
+
+    CodeBlocks blocks_;
+    // An instruction an 8086 does not have, at this offset, after this many
+    // instructions of its block.
+    std::optional<std::uint16_t> finishing_;
+    std::uint16_t absent_at_ = 0;
+    std::uint16_t block_offset_ = 0;  // of the block that runs
+    unsigned ports_in_block_ = 0;     // its INs and OUTs so far
 
     std::uint64_t instructions_ = 0;
     std::uint64_t since_input_ = 0;
