@@ -96,7 +96,7 @@ TEST(Play8086, StopsAHostileImageWithItsLine) {
          "stopped: write to 100000h, outside the program's segment and video memory, at 1000:0105"},
         {"writes_interrupt_table",
          "stopped: write to 00084h, outside the program's segment and video memory, at 1000:0104"},
-        {"loops_forever", "stopped: 200000000 instructions without a keyboard or clock call at 1000:0100"},
+        {"loops_forever", "stopped: the work of 200000000 instructions without a keyboard call at 1000:0100"},
         {"jumps_into_bios", "stopped: execution outside the program's segment at F000:FFF0"},
         {"invalid_opcode", "stopped: invalid opcode at 1000:0101"},
         {"stack_runs_out", "stopped: the stack ran out of its segment at 1000:0103"},
@@ -104,6 +104,13 @@ TEST(Play8086, StopsAHostileImageWithItsLine) {
         {"halts", "stopped: HLT at 1000:0100"},
         {"divides_by_zero", "stopped: divide error at 1000:0102"},
         {"writes_to_port", "stopped: OUT to port 0020h at 1000:0102"},
+        // Work without end: a bounded run on the clock, and a budget that
+        // counts what each service call does.
+        {"reads_clock_forever", "stopped: 65543 clock ticks without a keyboard call at 1000:0102"},
+        {"prints_forever", "stopped: the work of 200000000 instructions without a keyboard call at 1000:0109"},
+        {"writes_cells_forever", "stopped: the work of 200000000 instructions without a keyboard call at 1000:0109", 'x'},
+        {"scrolls_forever", "stopped: the work of 200000000 instructions without a keyboard call at 1000:010A"},
+        {"deletes_forever", "stopped: the work of 200000000 instructions without a keyboard call at 1000:0105"},
         // Code for later processors.
         {"asks_cpuid", "stopped: an instruction an 8086 does not have at 1000:0100"},
         {"reads_control_register", "stopped: an instruction an 8086 does not have at 1000:0100"},

@@ -12,6 +12,17 @@ namespace {
 
 constexpr std::uint32_t segment_size = 0x10000;
 constexpr std::uint32_t video_window = 0x8000;  // the mode's 32 KB of video memory
+constexpr std::uint32_t ticks_per_day = 0x1800B0;
+
+// What a service call's work counts, in instructions: about as long as
+// the host takes for it.
+constexpr std::uint64_t call_work = 100;
+constexpr std::uint64_t cell_work = 1;
+constexpr std::uint64_t byte_work = 1;
+constexpr std::uint64_t host_call_work = 5'000;
+// How often, in work, a busy program's back end looks at what the reader
+// did: about every millisecond.
+constexpr std::uint64_t look_every = 250'000;
 
 std::string hex(std::uint32_t value, int digits) {
     char s[16];
@@ -65,10 +76,21 @@ struct Cpu8086::Hooks {
         cpu.block_offset_ = offset;
         cpu.ports_in_block_ = 0;
         const CodeBlock& block = cpu.blocks_.at(cpu.segment(), offset, size);
-        if (cpu.since_input_ >= cpu.limits_.instruction_budget) {
-            cpu.stop_here(std::to_string(cpu.limits_.instruction_budget) +
-                          " instructions without a keyboard or clock call");
+        if (cpu.charge(block.instructions)) {
+            cpu.stop_here(cpu.budget_spent());
             return;
+        }
+        if (cpu.work_ >= cpu.next_look_) {
+            // What the reader did meanwhile: a signal or a closed terminal
+            // switches the machine off.
+            cpu.next_look_ = cpu.work_ + look_every;
+            try {
+                cpu.machine_.keyboard.program_busy();
+            } catch (...) {
+                cpu.failure_ = std::current_exception();
+                uc_emu_stop(uc);
+                return;
+            }
         }
         if (block.first_absent != CodeBlock::all_on_8086) {
             // The instructions before it run; the run stops at it.
@@ -77,7 +99,6 @@ struct Cpu8086::Hooks {
             uc_emu_stop(uc);
         }
         cpu.instructions_ += block.instructions;
-        cpu.since_input_ += block.instructions;
     }
 
     static void on_interrupt(uc_engine*, std::uint32_t number, void* p) {
@@ -275,6 +296,30 @@ CpuEnd Cpu8086::run() {
     return {false, "HLT at " + place(reg16(UC_X86_REG_CS), static_cast<std::uint16_t>(current_ip() - 1))};
 }
 
+bool Cpu8086::charge(std::uint64_t work) {
+    work_ += work;
+    work_since_keyboard_ += work;
+    return work_since_keyboard_ > limits_.work_budget;
+}
+
+std::string Cpu8086::budget_spent() const {
+    return "the work of " + std::to_string(limits_.work_budget) + " instructions without a keyboard call";
+}
+
+void Cpu8086::keyboard_called() {
+    work_since_keyboard_ = 0;
+    // The ticks are counted from the first clock read after the call.
+    ticks_since_keyboard_ = 0;
+    last_ticks_.reset();
+}
+
+bool Cpu8086::clock_read(std::uint32_t ticks) {
+    if (limits_.clock_renews_budget) work_since_keyboard_ = 0;
+    if (last_ticks_) ticks_since_keyboard_ += (ticks + ticks_per_day - *last_ticks_) % ticks_per_day;
+    last_ticks_ = ticks;
+    return limits_.clock_ticks && ticks_since_keyboard_ >= limits_.clock_ticks;
+}
+
 // The block that holds an instruction an 8086 does not have was stopped
 // before it ran: its instructions before that one run, counted, and the run
 // stops there. (The emulator runs these few with a count of its own, which
@@ -314,13 +359,20 @@ void Cpu8086::interrupt(std::uint8_t number) {
         return;
     }
     auto int_at = static_cast<std::uint16_t>(r.ip - 2);
-    if (number == 0x16 || number == 0x1A) since_input_ = 0;
     const Registers before_call = r;
+    std::uint64_t cells_before = machine_.video.cells_visited();
     Dispatch d = dispatcher_.dispatch(number, r);
     if (d.outcome == Dispatch::Outcome::not_served) {
         stop(d.what, r.cs, int_at);
         return;
     }
+    bool spent = charge(call_work + (machine_.video.cells_visited() - cells_before) * cell_work +
+                        d.bytes * byte_work + d.host_calls * host_call_work);
+    if (number == 0x16) keyboard_called();
+    if (number == 0x1A && clock_read(static_cast<std::uint32_t>(r.cx) << 16 | r.dx))
+        stop(std::to_string(limits_.clock_ticks) + " clock ticks without a keyboard call", r.cs, int_at);
+    else if (spent && number != 0x16 && !(number == 0x1A && limits_.clock_renews_budget))
+        stop(budget_spent(), r.cs, int_at);
     // Only what the service changed goes back.
     const std::uint16_t before[] = {before_call.ax, before_call.bx, before_call.cx, before_call.dx,
                                     before_call.di};

@@ -13,9 +13,16 @@
 // code is decoded as an 8086 decodes it before it first runs, and the run
 // stops at the first such instruction, those before it having run), HLT,
 // execution or a write outside those regions, a stack that runs out of its
-// segment, a CPU exception, and the instruction budget spent: a fixed
-// number of instructions without a keyboard or clock call, counted block
-// by block, never timed, so a run is the same on every machine.
+// segment, a CPU exception, and the work budget spent: a fixed amount of
+// work without a keyboard call, counted, never timed, so that a run is the
+// same on every machine. Work is counted in instructions, block by block,
+// and each service call adds its own: a fixed part for the call, one for
+// each cell it writes and each byte of memory it reads or writes, and more
+// for each call it makes on the host's files or programs; so a budget is
+// spent in a few seconds of host time, whatever the program calls. A clock
+// read does not renew the budget, except where the limits say so; and a run
+// whose clock moves on by a fixed number of ticks without a keyboard call
+// stops, where the limits bound it.
 //
 // A service that switches the machine off (MachineStopped: the key script
 // used up, a terminal closed) does so across the emulator: the exception is
@@ -39,9 +46,19 @@ struct uc_struct;
 namespace folivex {
 
 struct CpuLimits {
-    // Instructions without a keyboard or clock call before a run stops.
-    std::uint64_t instruction_budget = 200'000'000;
+    // Work, in instructions, without a keyboard call before a run stops.
+    std::uint64_t work_budget = 200'000'000;
+    // Whether a clock read renews the budget as a keyboard call does: where
+    // the reader can stop the program (on a terminal), one that waits on
+    // the clock runs on as on a PC.
+    bool clock_renews_budget = false;
+    // Ticks that the clock may move on without a keyboard call (an hour);
+    // 0: as many as the budget allows.
+    std::uint32_t clock_ticks = 65'543;
 };
+
+// On a terminal: the reader stops a program that only waits on the clock.
+inline constexpr CpuLimits terminal_cpu_limits{200'000'000, true, 0};
 
 struct CpuEnd {
     bool ended = false;  // the program ended (INT 20h, INT 21h 4Ch)
@@ -95,8 +112,20 @@ private:
     std::uint16_t block_offset_ = 0;  // of the block that runs
     unsigned ports_in_block_ = 0;     // its INs and OUTs so far
 
+    // Charges the work; true when the budget is spent.
+    bool charge(std::uint64_t work);
+    std::string budget_spent() const;
+    void keyboard_called();
+    // The clock read `ticks`: true when it has moved too far without a
+    // keyboard call.
+    bool clock_read(std::uint32_t ticks);
+
     std::uint64_t instructions_ = 0;
-    std::uint64_t since_input_ = 0;
+    std::uint64_t work_ = 0;
+    std::uint64_t next_look_ = 0;  // the work at which the back end next looks at the reader
+    std::uint64_t work_since_keyboard_ = 0;  // renewed by a clock read too, where the limits say so
+    std::optional<std::uint32_t> last_ticks_;
+    std::uint64_t ticks_since_keyboard_ = 0;
     std::uint64_t interrupts_ = 0;
     bool ended_ = false;
     std::optional<std::string> stop_;
