@@ -9,6 +9,8 @@ namespace folivex {
 
 namespace {
 
+constexpr const char* reader_stop = "by the reader, a second or more after the program last asked for a key";
+
 // Runs `program`, turning the ways a run can end into a TerminalRunEnd.
 template <typename Program>
 TerminalRunEnd guarded(TerminalPc& pc, Program program) {
@@ -17,7 +19,10 @@ TerminalRunEnd guarded(TerminalPc& pc, Program program) {
     try {
         switch (until_switched_off([&] { end = program(); })) {
         case PowerEnd::program_ended: return end;
-        case PowerEnd::switched_off: end = {Kind::switched_off, {}}; break;
+        case PowerEnd::switched_off:
+            end = pc.stopped_by_reader() ? TerminalRunEnd{Kind::stopped, reader_stop}
+                                         : TerminalRunEnd{Kind::switched_off, {}};
+            break;
         case PowerEnd::stuck: end = {Kind::stuck, {}}; break;
         }
     } catch (const std::exception& e) {

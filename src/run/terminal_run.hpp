@@ -22,6 +22,6 @@ struct TerminalRunEnd {
 
 TerminalRunEnd run_in_terminal(TerminalPc&, const DocumentPackage&);
 // The image as untrusted code, as for a headless run.
-TerminalRunEnd run_in_terminal(TerminalPc&, const ExecutableImage&, CpuLimits = {});
+TerminalRunEnd run_in_terminal(TerminalPc&, const ExecutableImage&, CpuLimits = terminal_cpu_limits);
 
 }  // namespace folivex

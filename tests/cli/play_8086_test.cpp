@@ -90,12 +90,13 @@ TEST(Play8086, StopsAHostileImageWithItsLine) {
     struct Case {
         const char* program;
         const char* line;
+        char first_cell = ' ';  // what the screen's first cell shows then
     } cases[] = {
         {"writes_past_memory",
          "stopped: write to 100000h, outside the program's segment and video memory, at 1000:0105"},
         {"writes_interrupt_table",
          "stopped: write to 00084h, outside the program's segment and video memory, at 1000:0104"},
-        {"loops_forever", "stopped: 200000000 instructions without a keyboard or clock call at 1000:0100"},
+        {"loops_forever", "stopped: the work of 200000000 instructions without a keyboard call at 1000:0100"},
         {"jumps_into_bios", "stopped: execution outside the program's segment at F000:FFF0"},
         {"invalid_opcode", "stopped: invalid opcode at 1000:0101"},
         {"stack_runs_out", "stopped: the stack ran out of its segment at 1000:0103"},
@@ -103,6 +104,22 @@ TEST(Play8086, StopsAHostileImageWithItsLine) {
         {"halts", "stopped: HLT at 1000:0100"},
         {"divides_by_zero", "stopped: divide error at 1000:0102"},
         {"writes_to_port", "stopped: OUT to port 0020h at 1000:0102"},
+        // Work without end: a bounded run on the clock, and a budget that
+        // counts what each service call does.
+        {"reads_clock_forever", "stopped: 65543 clock ticks without a keyboard call at 1000:0102"},
+        {"prints_forever", "stopped: the work of 200000000 instructions without a keyboard call at 1000:0109"},
+        {"writes_cells_forever", "stopped: the work of 200000000 instructions without a keyboard call at 1000:0109", 'x'},
+        {"scrolls_forever", "stopped: the work of 200000000 instructions without a keyboard call at 1000:010A"},
+        {"deletes_forever", "stopped: the work of 200000000 instructions without a keyboard call at 1000:0105"},
+        // Code for later processors.
+        {"asks_cpuid", "stopped: an instruction an 8086 does not have at 1000:0100"},
+        {"reads_control_register", "stopped: an instruction an 8086 does not have at 1000:0100"},
+        {"uses_32_bit_registers", "stopped: an instruction an 8086 does not have at 1000:0100"},
+        {"uses_fs", "stopped: an instruction an 8086 does not have at 1000:0100"},
+        {"pushes_immediate", "stopped: an instruction an 8086 does not have at 1000:0100"},
+        {"uses_coprocessor", "stopped: an instruction an 8086 does not have at 1000:0100"},
+        {"rewrites_its_code", "stopped: an instruction an 8086 does not have at 1000:010D"},
+        {"shifts_by_immediate_after_store", "stopped: an instruction an 8086 does not have at 1000:010C", 'A'},
     };
     for (const auto& c : cases) {
         ScratchFolder folder;
@@ -113,6 +130,7 @@ TEST(Play8086, StopsAHostileImageWithItsLine) {
         auto l = lines_of(o.out);
         ASSERT_EQ(l.size(), 27u) << c.program;
         EXPECT_EQ(l[26], c.line);
+        EXPECT_EQ(l[0][0], c.first_cell) << c.program;
         EXPECT_EQ(folder.files().size(), 1u) << c.program;  // nothing written beside the image
     }
 }

@@ -542,6 +542,21 @@ TEST(ViewInTmux, LeavesTheScreenAsEscDoesOnSigtermAndSighup) {
     }
 }
 
+// A program busy on the 8086 engine, which asks for no key: SIGTERM ends it
+// all the same, and the terminal's modes are as they were.
+TEST(ViewInTmux, EndsABusyProgramOnSigtermWithTheTerminalRestored) {
+    if (!have_tmux()) GTEST_SKIP() << "tmux is not installed";
+    folivex::testing::ScratchFolder images("busy");
+    auto bytes = folivex::test_program("busy_on_screen");
+    std::string image = images.write_text("BUSY.EXE", std::string(bytes.begin(), bytes.end()));
+    Pane pane(80, 25, "", true, "--engine 8086 " + shell_quoted(image));
+    ASSERT_TRUE(eventually([&] { return row_of(pane.capture(), 0).starts_with("B"); }));
+    ASSERT_EQ(::kill(std::stoi(pane.file("pid")), SIGTERM), 0);
+    ASSERT_TRUE(pane.finished());
+    EXPECT_EQ(pane.file("status"), std::to_string(128 + SIGTERM) + "\n");
+    EXPECT_EQ(pane.file("after"), pane.file("before"));
+}
+
 TEST(ViewInTmux, RepaintsAResizedPaneWhole) {
     if (!have_tmux()) GTEST_SKIP() << "tmux is not installed";
     Pane pane(80, 25, "");

@@ -1,5 +1,7 @@
 #include "pc/cpu/cpu_8086.hpp"
 
+#include "pc/cpu/decode_8086.hpp"
+
 #include <unicorn/unicorn.h>
 
 #include <stdexcept>
@@ -10,6 +12,17 @@ namespace {
 
 constexpr std::uint32_t segment_size = 0x10000;
 constexpr std::uint32_t video_window = 0x8000;  // the mode's 32 KB of video memory
+constexpr std::uint32_t ticks_per_day = 0x1800B0;
+
+// What a service call's work counts, in instructions: about as long as
+// the host takes for it.
+constexpr std::uint64_t call_work = 100;
+constexpr std::uint64_t cell_work = 1;
+constexpr std::uint64_t byte_work = 1;
+constexpr std::uint64_t host_call_work = 5'000;
+// How often, in work, a busy program's back end looks at what the reader
+// did: about every millisecond.
+constexpr std::uint64_t look_every = 250'000;
 
 std::string hex(std::uint32_t value, int digits) {
     char s[16];
@@ -52,23 +65,40 @@ constexpr int register_ids[] = {UC_X86_REG_AX, UC_X86_REG_BX, UC_X86_REG_CX, UC_
 
 // The emulator's hooks. None lets an exception into the emulator's frames.
 struct Cpu8086::Hooks {
-    static void on_code(uc_engine* uc, std::uint64_t address, std::uint32_t size, void* p) {
+    static void on_block(uc_engine* uc, std::uint64_t address, std::uint32_t size, void* p) {
         Cpu8086& cpu = self_of(p);
+        if (cpu.finishing_) return;
         if (cpu.stop_ || cpu.ended_ || cpu.failure_) {
             uc_emu_stop(uc);
             return;
         }
-        if (cpu.since_input_ >= cpu.limits_.instruction_budget) {
-            cpu.stop_here(std::to_string(cpu.limits_.instruction_budget) +
-                          " instructions without a keyboard or clock call");
+        auto offset = static_cast<std::uint16_t>(address - cpu.segment_base_);
+        cpu.block_offset_ = offset;
+        cpu.ports_in_block_ = 0;
+        const CodeBlock& block = cpu.blocks_.at(cpu.segment(), offset, size);
+        if (cpu.charge(block.instructions)) {
+            cpu.stop_here(cpu.budget_spent());
             return;
         }
-        if (size == 1 && cpu.machine_.model.byte(static_cast<std::uint32_t>(address)) == 0xF4) {
-            cpu.stop_here("HLT");
-            return;
+        if (cpu.work_ >= cpu.next_look_) {
+            // What the reader did meanwhile: a signal or a closed terminal
+            // switches the machine off.
+            cpu.next_look_ = cpu.work_ + look_every;
+            try {
+                cpu.machine_.keyboard.program_busy();
+            } catch (...) {
+                cpu.failure_ = std::current_exception();
+                uc_emu_stop(uc);
+                return;
+            }
         }
-        ++cpu.instructions_;
-        ++cpu.since_input_;
+        if (block.first_absent != CodeBlock::all_on_8086) {
+            // The instructions before it run; the run stops at it.
+            cpu.absent_at_ = block.absent_offset;
+            cpu.finishing_ = block.first_absent;
+            uc_emu_stop(uc);
+        }
+        cpu.instructions_ += block.instructions;
     }
 
     static void on_interrupt(uc_engine*, std::uint32_t number, void* p) {
@@ -83,14 +113,17 @@ struct Cpu8086::Hooks {
 
     static std::uint32_t on_in(uc_engine*, std::uint32_t port, int size, void* p) {
         Cpu8086& cpu = self_of(p);
+        ++cpu.ports_in_block_;
         if (size == 1 && (port == 0x3DA || port == 0x3BA))
             return cpu.machine_.video.read_port(static_cast<std::uint16_t>(port));
-        cpu.stop_here("IN from port " + hex(port, 4) + "h");
+        cpu.stop_at_port("IN from port " + hex(port, 4) + "h");
         return 0xFF;
     }
 
     static void on_out(uc_engine*, std::uint32_t port, int, std::uint32_t, void* p) {
-        self_of(p).stop_here("OUT to port " + hex(port, 4) + "h");
+        Cpu8086& cpu = self_of(p);
+        ++cpu.ports_in_block_;
+        cpu.stop_at_port("OUT to port " + hex(port, 4) + "h");
     }
 
     static bool on_bad_memory(uc_engine*, uc_mem_type type, std::uint64_t address, int, std::int64_t, void* p) {
@@ -149,7 +182,7 @@ Cpu8086::Cpu8086(Machine& machine, const Registers& start, CpuLimits limits)
     // Every hook before the first run.
     uc_hook hook;
     check(uc_hook_add(uc, &hook, UC_HOOK_INTR, reinterpret_cast<void*>(&Hooks::on_interrupt), this, 1, 0), "hook");
-    check(uc_hook_add(uc, &hook, UC_HOOK_CODE, reinterpret_cast<void*>(&Hooks::on_code), this, segment_base_,
+    check(uc_hook_add(uc, &hook, UC_HOOK_BLOCK, reinterpret_cast<void*>(&Hooks::on_block), this, segment_base_,
                       segment_base_ + segment_size - 1),
           "hook");
     check(uc_hook_add(uc, &hook, UC_HOOK_INSN, reinterpret_cast<void*>(&Hooks::on_in), this, 1, 0, UC_X86_INS_IN), "hook");
@@ -235,10 +268,25 @@ void Cpu8086::stop(const std::string& what, std::uint16_t cs, std::uint16_t ip) 
 
 void Cpu8086::stop_here(const std::string& what) { stop(what, reg16(UC_X86_REG_CS), current_ip()); }
 
+// The emulator keeps IP up to date only at the start of a block and where
+// an instruction needs it; an IN or an OUT is found as the block's first,
+// second, ... of them.
+void Cpu8086::stop_at_port(const std::string& what) {
+    auto code = segment();
+    std::uint16_t at = block_offset_;
+    unsigned seen = 0;
+    for (int i = 0; i < 0x10000; ++i) {
+        if (is_port_instruction(code, at) && ++seen == ports_in_block_) break;
+        at = static_cast<std::uint16_t>(at + decode_8086(code, at).length);
+    }
+    stop(what, reg16(UC_X86_REG_CS), at);
+}
+
 CpuEnd Cpu8086::run() {
     std::uint32_t start = PcModel::linear(start_.cs, start_.ip);
-    // No count and no timeout: the code hook counts, and time plays no part.
+    // No count and no timeout: the block hook counts, and time plays no part.
     uc_err error = uc_emu_start(uc_, start, 0xFFFFFFFF, 0, 0);
+    if (finishing_ && !stop_ && !ended_ && !failure_) error = static_cast<uc_err>(finish_before_absent());
     if (failure_) std::rethrow_exception(failure_);
     if (ended_) return {true, {}};
     if (stop_) return {false, *stop_};
@@ -246,6 +294,49 @@ CpuEnd Cpu8086::run() {
                                                place(reg16(UC_X86_REG_CS), current_ip())};
     // The emulator returns by itself only after HLT.
     return {false, "HLT at " + place(reg16(UC_X86_REG_CS), static_cast<std::uint16_t>(current_ip() - 1))};
+}
+
+bool Cpu8086::charge(std::uint64_t work) {
+    work_ += work;
+    work_since_keyboard_ += work;
+    return work_since_keyboard_ > limits_.work_budget;
+}
+
+std::string Cpu8086::budget_spent() const {
+    return "the work of " + std::to_string(limits_.work_budget) + " instructions without a keyboard call";
+}
+
+void Cpu8086::keyboard_called() {
+    work_since_keyboard_ = 0;
+    // The ticks are counted from the first clock read after the call.
+    ticks_since_keyboard_ = 0;
+    last_ticks_.reset();
+}
+
+bool Cpu8086::clock_read(std::uint32_t ticks) {
+    if (limits_.clock_renews_budget) work_since_keyboard_ = 0;
+    if (last_ticks_) ticks_since_keyboard_ += (ticks + ticks_per_day - *last_ticks_) % ticks_per_day;
+    last_ticks_ = ticks;
+    return limits_.clock_ticks && ticks_since_keyboard_ >= limits_.clock_ticks;
+}
+
+// The block that holds an instruction an 8086 does not have was stopped
+// before it ran: its instructions before that one run, counted, and the run
+// stops there. (The emulator runs these few with a count of its own, which
+// it is never given again.)
+int Cpu8086::finish_before_absent() {
+    uc_err error = UC_ERR_OK;
+    if (*finishing_ > 0) {
+        std::uint32_t from = PcModel::linear(reg16(UC_X86_REG_CS), current_ip());
+        error = uc_emu_start(uc_, from, 0xFFFFFFFF, 0, *finishing_);
+        instructions_ += *finishing_;
+    }
+    if (error == UC_ERR_OK) stop("an instruction an 8086 does not have", reg16(UC_X86_REG_CS), absent_at_);
+    return error;
+}
+
+std::span<const std::uint8_t, 0x10000> Cpu8086::segment() const {
+    return machine_.model.memory().subspan(segment_base_).first<0x10000>();
 }
 
 void Cpu8086::interrupt(std::uint8_t number) {
@@ -268,13 +359,20 @@ void Cpu8086::interrupt(std::uint8_t number) {
         return;
     }
     auto int_at = static_cast<std::uint16_t>(r.ip - 2);
-    if (number == 0x16 || number == 0x1A) since_input_ = 0;
     const Registers before_call = r;
+    std::uint64_t cells_before = machine_.video.cells_visited();
     Dispatch d = dispatcher_.dispatch(number, r);
     if (d.outcome == Dispatch::Outcome::not_served) {
         stop(d.what, r.cs, int_at);
         return;
     }
+    bool spent = charge(call_work + (machine_.video.cells_visited() - cells_before) * cell_work +
+                        d.bytes * byte_work + d.host_calls * host_call_work);
+    if (number == 0x16) keyboard_called();
+    if (number == 0x1A && clock_read(static_cast<std::uint32_t>(r.cx) << 16 | r.dx))
+        stop(std::to_string(limits_.clock_ticks) + " clock ticks without a keyboard call", r.cs, int_at);
+    else if (spent && number != 0x16 && !(number == 0x1A && limits_.clock_renews_budget))
+        stop(budget_spent(), r.cs, int_at);
     // Only what the service changed goes back.
     const std::uint16_t before[] = {before_call.ax, before_call.bx, before_call.cx, before_call.dx,
                                     before_call.di};

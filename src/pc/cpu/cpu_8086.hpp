@@ -8,11 +8,21 @@
 // memory of the mode; it reads the rest of the first megabyte. Anything
 // outside what is served stops the run with one line that names it and the
 // address (CS:IP) where it happened: an interrupt or function not served, a
-// port other than the CRT status ports, an invalid opcode, HLT, execution or
-// a write outside those regions, a stack that runs out of its segment, a
-// CPU exception, and the instruction budget spent: a fixed number of
-// instructions without a keyboard or clock call, counted, never timed, so a
-// run is the same on every machine.
+// port other than the CRT status ports, an invalid opcode, an instruction
+// an 8086 does not have (the emulator is a later processor: each block of
+// code is decoded as an 8086 decodes it before it first runs, and the run
+// stops at the first such instruction, those before it having run), HLT,
+// execution or a write outside those regions, a stack that runs out of its
+// segment, a CPU exception, and the work budget spent: a fixed amount of
+// work without a keyboard call, counted, never timed, so that a run is the
+// same on every machine. Work is counted in instructions, block by block,
+// and each service call adds its own: a fixed part for the call, one for
+// each cell it writes and each byte of memory it reads or writes, and more
+// for each call it makes on the host's files or programs; so a budget is
+// spent in a few seconds of host time, whatever the program calls. A clock
+// read does not renew the budget, except where the limits say so; and a run
+// whose clock moves on by a fixed number of ticks without a keyboard call
+// stops, where the limits bound it.
 //
 // A service that switches the machine off (MachineStopped: the key script
 // used up, a terminal closed) does so across the emulator: the exception is
@@ -23,8 +33,10 @@
 #include <cstdint>
 #include <exception>
 #include <optional>
+#include <span>
 #include <string>
 
+#include "pc/cpu/code_blocks.hpp"
 #include "pc/cpu/interrupt_dispatcher.hpp"
 #include "pc/cpu/registers.hpp"
 #include "pc/model/machine.hpp"
@@ -34,9 +46,19 @@ struct uc_struct;
 namespace folivex {
 
 struct CpuLimits {
-    // Instructions without a keyboard or clock call before a run stops.
-    std::uint64_t instruction_budget = 200'000'000;
+    // Work, in instructions, without a keyboard call before a run stops.
+    std::uint64_t work_budget = 200'000'000;
+    // Whether a clock read renews the budget as a keyboard call does: where
+    // the reader can stop the program (on a terminal), one that waits on
+    // the clock runs on as on a PC.
+    bool clock_renews_budget = false;
+    // Ticks that the clock may move on without a keyboard call (an hour);
+    // 0: as many as the budget allows.
+    std::uint32_t clock_ticks = 65'543;
 };
+
+// On a terminal: the reader stops a program that only waits on the clock.
+inline constexpr CpuLimits terminal_cpu_limits{200'000'000, true, 0};
 
 struct CpuEnd {
     bool ended = false;  // the program ended (INT 20h, INT 21h 4Ch)
@@ -63,10 +85,13 @@ private:
     friend struct Hooks;
 
     void interrupt(std::uint8_t number);
+    int finish_before_absent();
+    std::span<const std::uint8_t, 0x10000> segment() const;
     Registers interrupt_registers() const;
     // Stops the run with a reason, the place added.
     void stop(const std::string& what, std::uint16_t cs, std::uint16_t ip);
     void stop_here(const std::string& what);
+    void stop_at_port(const std::string& what);
     std::uint16_t reg16(int id) const;
     // IP, which the emulator sometimes gives as a linear address.
     std::uint16_t current_ip() const;
@@ -79,8 +104,28 @@ private:
     uc_struct* uc_ = nullptr;
     std::uint32_t segment_base_ = 0;
 
+    CodeBlocks blocks_;
+    // An instruction an 8086 does not have, at this offset, after this many
+    // instructions of its block.
+    std::optional<std::uint16_t> finishing_;
+    std::uint16_t absent_at_ = 0;
+    std::uint16_t block_offset_ = 0;  // of the block that runs
+    unsigned ports_in_block_ = 0;     // its INs and OUTs so far
+
+    // Charges the work; true when the budget is spent.
+    bool charge(std::uint64_t work);
+    std::string budget_spent() const;
+    void keyboard_called();
+    // The clock read `ticks`: true when it has moved too far without a
+    // keyboard call.
+    bool clock_read(std::uint32_t ticks);
+
     std::uint64_t instructions_ = 0;
-    std::uint64_t since_input_ = 0;
+    std::uint64_t work_ = 0;
+    std::uint64_t next_look_ = 0;  // the work at which the back end next looks at the reader
+    std::uint64_t work_since_keyboard_ = 0;  // renewed by a clock read too, where the limits say so
+    std::optional<std::uint32_t> last_ticks_;
+    std::uint64_t ticks_since_keyboard_ = 0;
     std::uint64_t interrupts_ = 0;
     bool ended_ = false;
     std::optional<std::string> stop_;

@@ -29,10 +29,12 @@ Window window_of(const Registers& r) { return Window{r.ch(), r.cl(), r.dh(), r.d
 
 }  // namespace
 
-std::string InterruptDispatcher::name_at(std::uint16_t segment, std::uint16_t offset) const {
+std::string InterruptDispatcher::name_at(std::uint16_t segment, std::uint16_t offset) {
     std::string name;
     std::uint32_t at = PcModel::linear(segment, offset);
+    ++host_calls_;  // what is named is looked for on the host
     for (std::uint32_t i = 0; i < 255; ++i) {
+        ++bytes_;
         std::uint8_t b = machine_.model.byte(at + i);
         if (b == 0) break;
         name += static_cast<char>(b);
@@ -41,16 +43,23 @@ std::string InterruptDispatcher::name_at(std::uint16_t segment, std::uint16_t of
 }
 
 Dispatch InterruptDispatcher::dispatch(std::uint8_t number, Registers& r) {
-    switch (number) {
-    case 0x10: return video(r);
-    case 0x16: return keyboard(r);
-    case 0x1A: return clock(r);
-    case 0x20:
-        machine_.programs.end_program(0);
-        return {Outcome::ended, {}};
-    case 0x21: return dos(r);
-    default: return not_served("INT " + hex2(number));
-    }
+    bytes_ = 0;
+    host_calls_ = 0;
+    Dispatch d = [&] {
+        switch (number) {
+        case 0x10: return video(r);
+        case 0x16: return keyboard(r);
+        case 0x1A: return clock(r);
+        case 0x20:
+            machine_.programs.end_program(0);
+            return Dispatch{Outcome::ended, {}};
+        case 0x21: return dos(r);
+        default: return not_served("INT " + hex2(number));
+        }
+    }();
+    d.bytes = bytes_;
+    d.host_calls = host_calls_;
+    return d;
 }
 
 Dispatch InterruptDispatcher::video(Registers& r) {
@@ -122,6 +131,7 @@ Dispatch InterruptDispatcher::dos(Registers& r) {
         for (std::uint32_t i = 0;; ++i) {
             if (r.dx + i > 0xFFFF) return function_not_served(0x21, function, " without a '$'");
             std::uint8_t b = machine_.model.byte(at + i);
+            ++bytes_;
             text.push_back(b);
             if (b == '$') break;
         }
@@ -141,11 +151,16 @@ Dispatch InterruptDispatcher::dos(Registers& r) {
         if (r.al() != 0x02) return function_not_served(0x21, function, " access " + hex2(r.al()));
         answer(r, files.open_file(name_at(r.ds, r.dx)), set_ax);
         return {};
-    case 0x3E: answer(r, files.close_file(r.bx), nothing); return {};
+    case 0x3E:
+        ++host_calls_;
+        answer(r, files.close_file(r.bx), nothing);
+        return {};
     case 0x40: {
         std::vector<std::uint8_t> bytes(r.cx);
         std::uint32_t at = PcModel::linear(r.ds, r.dx);
         for (std::uint32_t i = 0; i < r.cx; ++i) bytes[i] = machine_.model.byte(at + i);
+        bytes_ += r.cx;
+        ++host_calls_;
         answer(r, files.write_file(r.bx, bytes), set_ax);
         return {};
     }
@@ -169,6 +184,7 @@ Dispatch InterruptDispatcher::dos(Registers& r) {
         std::vector<std::uint8_t> tail(std::size_t{machine_.model.byte(tail_at)} + 2);
         if (tail.size() > 128) tail.resize(128);
         for (std::uint32_t i = 0; i < tail.size(); ++i) tail[i] = machine_.model.byte(tail_at + i);
+        bytes_ += tail.size();
         answer(r, programs.execute(name_at(r.ds, r.dx), tail), nothing);
         return {};
     }

@@ -25,6 +25,11 @@ struct Dispatch {
     enum class Outcome { served, ended, not_served };
     Outcome outcome = Outcome::served;
     std::string what;  // for not_served: "INT 21h function 41h"
+    // The call's work beyond the cells it wrote: the bytes of guest memory
+    // it read or wrote (names, texts, buffers), and the calls it made on
+    // the host's files or programs.
+    std::uint64_t bytes = 0;
+    unsigned host_calls = 0;
 };
 
 class InterruptDispatcher {
@@ -42,9 +47,11 @@ private:
     Dispatch dos(Registers&);
 
     // A zero-ended name at segment:offset, of at most 255 bytes.
-    std::string name_at(std::uint16_t segment, std::uint16_t offset) const;
+    std::string name_at(std::uint16_t segment, std::uint16_t offset);
 
     Machine& machine_;
+    std::uint64_t bytes_ = 0;  // of the call being served
+    unsigned host_calls_ = 0;
 };
 
 }  // namespace folivex

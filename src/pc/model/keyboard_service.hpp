@@ -31,6 +31,10 @@ public:
     // it follows a poll that found no key, with no other call between them,
     // as a program that waits for a key polls.
     virtual void before_poll(KeyboardService&, bool repeated) = 0;
+    // The program has worked on for a while without a keyboard call: the
+    // source may look at what the reader has done meanwhile, and may throw
+    // MachineStopped.
+    virtual void while_busy(KeyboardService&) {}
 };
 
 class KeyboardService {
@@ -47,6 +51,8 @@ public:
     // The key source's side: a key typed into the buffer (false when the
     // buffer is full and the key is lost), and how many keys wait.
     bool type_key(KeyEvent);
+    // The engine's side: the program works on without a keyboard call.
+    void program_busy() { source_.while_busy(*this); }
     std::size_t keys_waiting() const;
     bool empty() const { return keys_waiting() == 0; }
 

@@ -45,6 +45,7 @@ CursorPosition VideoService::read_cursor() {
 }
 
 void VideoService::write_cell(std::size_t cell, std::uint8_t character, std::uint8_t attribute) {
+    ++cells_visited_;
     if (cell >= screen_bytes / 2) return;
     auto screen = pc_.screen();
     screen[cell * 2] = character;
@@ -92,6 +93,7 @@ void VideoService::put_teletype(std::uint8_t character) {
     }
     std::size_t cell = std::size_t{c.row} * screen_columns + c.column;
     if (cell < screen_bytes / 2) pc_.screen()[cell * 2] = character;  // the attribute stays
+    ++cells_visited_;
     guard_.cells_written(1);
     if (c.column + 1 >= screen_columns) {
         pc_.set_cursor({c.row, 0});

@@ -60,6 +60,9 @@ public:
     int bells() const { return bells_; }
     // How often the CRT status register was read.
     std::uint64_t status_reads() const { return status_reads_; }
+    // The cells the services have written (or passed, beyond the screen's
+    // end), for a count of their work.
+    std::uint64_t cells_visited() const { return cells_visited_; }
 
 private:
     void write_cell(std::size_t cell, std::uint8_t character, std::uint8_t attribute);
@@ -72,6 +75,7 @@ private:
     ScrollListener* listener_ = nullptr;
     int retrace_phase_ = 0;
     std::uint64_t status_reads_ = 0;
+    std::uint64_t cells_visited_ = 0;
     int bells_ = 0;
 };
 

@@ -25,6 +25,15 @@ constexpr std::uint64_t blink_ticks = 4;
 
 constexpr Window status_row{screen_rows - 1, 0, screen_rows - 1, screen_columns - 1};
 
+// How long a program may go without a keyboard call before Esc and Ctrl+C
+// stop it instead of waiting in the keyboard buffer.
+constexpr std::uint64_t reader_stop_after_us = 1'000'000;
+
+bool stops_a_program(KeyEvent key) {
+    std::uint8_t character = key.word & 0xFF;
+    return character == 0x1B || character == 0x03;
+}
+
 }  // namespace
 
 std::uint8_t terminal_video_mode(bool usable, int rows, int columns, TerminalColours colours) {
@@ -214,9 +223,20 @@ void TerminalPc::top_up() {
 }
 
 void TerminalPc::keys_arrived(const std::vector<KeyEvent>& keys) {
+    if (!in_keyboard_call_ && std::any_of(keys.begin(), keys.end(), stops_a_program)) stop_key_unread_ = true;
     typed_ahead_.insert(typed_ahead_.end(), keys.begin(), keys.end());
     top_up();
 }
+
+TerminalPc::KeyboardCall::KeyboardCall(TerminalPc& pc) : pc_(pc) { pc.in_keyboard_call_ = true; }
+
+TerminalPc::KeyboardCall::~KeyboardCall() {
+    pc_.in_keyboard_call_ = false;
+    pc_.stop_key_unread_ = false;
+    pc_.last_keyboard_call_ = pc_.now();
+}
+
+void TerminalPc::while_busy(KeyboardService&) { take_input(0); }
 
 void TerminalPc::take_input(int timeout_ms) {
     pollfd fds[2] = {{hung_up_ ? -1 : connection_.input, POLLIN, 0}, {connection_.signals, POLLIN, 0}};
@@ -249,6 +269,9 @@ void TerminalPc::take_input(int timeout_ms) {
         resize = true;
     }
     if (resize && screen_) resized();
+    // Esc or Ctrl+C that a program has left unread for a second stops it.
+    if (stop_key_unread_ && !in_keyboard_call_ && now() - last_keyboard_call_ >= reader_stop_after_us)
+        stopped_ = stopped_by_reader_ = true;
     // A signal or a lost screen stops the machine at once; a terminal that
     // has hung up, once the keys it sent before are read.
     bool keys_left = !machine_.keyboard.empty() || !typed_ahead_.empty() || decoder_.deadline();
@@ -305,6 +328,7 @@ void TerminalPc::wait(std::optional<Microseconds> until) {
 }
 
 void TerminalPc::before_read(KeyboardService& keyboard) {
+    KeyboardCall call(*this);
     take_input(0);
     while (keyboard.empty()) wait(std::nullopt);
     polls_.key_read();
@@ -316,6 +340,7 @@ void TerminalPc::after_read(KeyboardService&) {
 }
 
 void TerminalPc::before_poll(KeyboardService& keyboard, bool) {
+    KeyboardCall call(*this);
     end_program_output();
     take_input(0);
     // An Esc, or the start of a sequence, is settled before the answer: the

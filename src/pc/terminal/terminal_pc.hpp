@@ -92,6 +92,11 @@ public:
     // status row cleared and the cursor on row 23.
     void power_off();
 
+    // Whether the reader stopped the program: Esc or Ctrl+C typed after its
+    // last keyboard call, and the program a second past that call without
+    // another (busy, or waiting on the clock).
+    bool stopped_by_reader() const { return stopped_by_reader_; }
+
     // Sends what is still to be sent and leaves the terminal in its normal
     // rendition with the cursor shown where the BIOS cursor is.
     void finish();
@@ -120,6 +125,7 @@ private:
     void before_read(KeyboardService&) override;
     void after_read(KeyboardService&) override;
     void before_poll(KeyboardService&, bool repeated) override;
+    void while_busy(KeyboardService&) override;
     std::uint32_t read_ticks(bool repeated) override;
     ProgramStart run(const std::string& path, std::span<const std::uint8_t> command_tail) override;
     void window_scrolled(const WindowScroll&) override;
@@ -147,6 +153,13 @@ private:
     void flush();
     void send(const std::string& bytes);
     void keys_arrived(const std::vector<KeyEvent>&);
+    // Within a keyboard call, and for a second after it, Esc and Ctrl+C are
+    // the program's keys.
+    struct KeyboardCall {
+        explicit KeyboardCall(TerminalPc&);
+        ~KeyboardCall();
+        TerminalPc& pc_;
+    };
     // Moves typed-ahead keys into the BIOS buffer while it has room.
     void top_up();
     // Takes the terminal back from a program, or from a question: what it
@@ -185,7 +198,11 @@ private:
     int bells_sent_ = 0;
     bool output_lost_ = false;
     bool stopped_ = false;
+    bool stopped_by_reader_ = false;
     bool hung_up_ = false;
+    bool in_keyboard_call_ = false;
+    bool stop_key_unread_ = false;  // Esc or Ctrl+C came since the last keyboard call
+    Microseconds last_keyboard_call_ = 0;
 
     Machine machine_;
     PollWatch polls_{machine_.model};

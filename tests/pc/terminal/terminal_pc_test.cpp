@@ -238,3 +238,41 @@ TEST(TerminalPc, ARepeatedTickReadWaitsForTheNextTick) {
 
 }  // namespace
 }  // namespace folivex
+
+namespace folivex {
+namespace {
+
+// A program that works on without a keyboard or clock call is looked at
+// from the engine's own loop: a signal switches the machine off, and Esc
+// or Ctrl+C, typed a second after its last keyboard call, stops it; any
+// other key waits in the buffer, and the budget ends the run.
+TEST(TerminalPc, ABusyProgramEndsBySignalOrTheReadersKey) {
+    struct Case {
+        const char* what;
+        char signal;  // 0: none
+        const char* typed;
+        TerminalRunEnd::Kind end;
+        const char* message;
+    } cases[] = {
+        {"SIGTERM", stop_signal_byte, "", TerminalRunEnd::Kind::switched_off, ""},
+        {"Ctrl+C", 0, "\x03", TerminalRunEnd::Kind::stopped,
+         "by the reader, a second or more after the program last asked for a key"},
+        {"Esc", 0, "\x1b", TerminalRunEnd::Kind::stopped,
+         "by the reader, a second or more after the program last asked for a key"},
+        {"another key", 0, "x", TerminalRunEnd::Kind::stopped,
+         "the work of 200000000 instructions without a keyboard call at 1000:0100"},
+    };
+    for (const auto& c : cases) {
+        FakeTerminal t;
+        SteppingTime time;
+        if (c.signal) t.signal(c.signal);
+        t.type(c.typed);
+        TerminalPc pc(t.connection(), 3, xterm_capabilities(), {25, 80}, time);
+        TerminalRunEnd end = run_in_terminal(pc, ExecutableImage{test_program_bytes("loops_forever")});
+        EXPECT_EQ(end.kind, c.end) << c.what;
+        EXPECT_EQ(end.message, c.message) << c.what;
+    }
+}
+
+}  // namespace
+}  // namespace folivex
