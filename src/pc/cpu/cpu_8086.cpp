@@ -97,6 +97,7 @@ struct Cpu8086::Hooks {
             cpu.absent_at_ = block.absent_offset;
             cpu.finishing_ = block.first_absent;
             uc_emu_stop(uc);
+            return;  // they are counted as they run
         }
         cpu.instructions_ += block.instructions;
     }

@@ -16,6 +16,11 @@
 // are on screen, a resized terminal is drawn again whole, and the bell that
 // the program rings goes to the terminal as BEL.
 //
+// A program that works on without a keyboard call is looked at too, from
+// the 8086 engine's own loop about every millisecond of its work: a signal
+// then switches the machine off at once, and Esc or Ctrl+C that the
+// program leaves unread a second after its last keyboard call stops it.
+//
 // A video mode other than 3 or 7 is one that the viewer refuses: nothing is
 // shown, and what the program prints through DOS goes to the output as it is.
 //

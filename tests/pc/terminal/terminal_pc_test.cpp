@@ -244,23 +244,27 @@ namespace {
 
 // A program that works on without a keyboard or clock call is looked at
 // from the engine's own loop: a signal switches the machine off, and Esc
-// or Ctrl+C, typed a second after its last keyboard call, stops it; any
-// other key waits in the buffer, and the budget ends the run.
+// or Ctrl+C, left unread a second after its last keyboard call, stops it;
+// any other key waits in the buffer, and the budget ends the run. One that
+// only waits on the clock runs on as on a PC, until the reader stops it.
 TEST(TerminalPc, ABusyProgramEndsBySignalOrTheReadersKey) {
     struct Case {
         const char* what;
+        const char* program;
         char signal;  // 0: none
         const char* typed;
         TerminalRunEnd::Kind end;
         const char* message;
     } cases[] = {
-        {"SIGTERM", stop_signal_byte, "", TerminalRunEnd::Kind::switched_off, ""},
-        {"Ctrl+C", 0, "\x03", TerminalRunEnd::Kind::stopped,
+        {"SIGTERM", "loops_forever", stop_signal_byte, "", TerminalRunEnd::Kind::switched_off, ""},
+        {"Ctrl+C", "loops_forever", 0, "\x03", TerminalRunEnd::Kind::stopped,
          "by the reader, a second or more after the program last asked for a key"},
-        {"Esc", 0, "\x1b", TerminalRunEnd::Kind::stopped,
+        {"Esc", "loops_forever", 0, "\x1b", TerminalRunEnd::Kind::stopped,
          "by the reader, a second or more after the program last asked for a key"},
-        {"another key", 0, "x", TerminalRunEnd::Kind::stopped,
+        {"another key", "loops_forever", 0, "x", TerminalRunEnd::Kind::stopped,
          "the work of 200000000 instructions without a keyboard call at 1000:0100"},
+        {"Ctrl+C, on the clock", "reads_clock_forever", 0, "\x03", TerminalRunEnd::Kind::stopped,
+         "by the reader, a second or more after the program last asked for a key"},
     };
     for (const auto& c : cases) {
         FakeTerminal t;
@@ -268,7 +272,7 @@ TEST(TerminalPc, ABusyProgramEndsBySignalOrTheReadersKey) {
         if (c.signal) t.signal(c.signal);
         t.type(c.typed);
         TerminalPc pc(t.connection(), 3, xterm_capabilities(), {25, 80}, time);
-        TerminalRunEnd end = run_in_terminal(pc, ExecutableImage{test_program_bytes("loops_forever")});
+        TerminalRunEnd end = run_in_terminal(pc, ExecutableImage{test_program_bytes(c.program)});
         EXPECT_EQ(end.kind, c.end) << c.what;
         EXPECT_EQ(end.message, c.message) << c.what;
     }
