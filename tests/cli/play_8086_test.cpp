@@ -25,12 +25,12 @@ using testing::run_folivex;
 using testing::ScratchFolder;
 
 // The program's bytes as NAME.EXE in the folder.
-std::string place(const ScratchFolder& folder, const char* program) {
-    auto bytes = test_program(program);
+std::string place(const std::filesystem::path& folder, const char* program) {
     std::string name = std::string(program) + ".EXE";
-    folder.write_text(name, std::string(bytes.begin(), bytes.end()));
+    testing::write_file(folder / name, test_program(program));
     return name;
 }
+std::string place(const ScratchFolder& folder, const char* program) { return place(folder.path, program); }
 
 // The executable's own viewer on the 8086 engine and the C++ viewer show the
 // same: the same report (screen, attributes, cursor, runs, end, state), the
@@ -121,17 +121,37 @@ TEST(Play8086, StopsAHostileImageWithItsLine) {
         {"rewrites_its_code", "stopped: an instruction an 8086 does not have at 1000:010D"},
         {"shifts_by_immediate_after_store", "stopped: an instruction an 8086 does not have at 1000:010C", 'A'},
     };
+    // Each in a throwaway folder with a canary beside it and one above, under
+    // limits of its own on file size, memory (not under the sanitizer's
+    // shadow memory) and time.
+#if defined(__SANITIZE_ADDRESS__)
+    const std::string limits = "ulimit -f 65536; timeout -s KILL 60 ";
+#else
+    const std::string limits = "ulimit -f 65536; ulimit -v 2000000; timeout -s KILL 60 ";
+#endif
     for (const auto& c : cases) {
-        ScratchFolder folder;
-        std::string image = place(folder, c.program);
-        CommandOutput o = run_folivex("play --engine 8086 " + image, folder.name());
+        ScratchFolder parent("hostile");
+        const std::filesystem::path work = parent / "work";
+        std::filesystem::create_directory(work);
+        parent.write_text("CANARY.TXT", "canary");
+        testing::write_file(work / "CANARY.TXT", "canary");
+        std::string image = place(work, c.program);
+        CommandOutput o = testing::run_shell(limits + FOLIVEX_BINARY " play --engine 8086 " + image, work.string());
         EXPECT_EQ(o.status, 3) << c.program << ": " << o.err;
         EXPECT_EQ(o.err, "") << c.program;
         auto l = lines_of(o.out);
         ASSERT_EQ(l.size(), 27u) << c.program;
         EXPECT_EQ(l[26], c.line);
         EXPECT_EQ(l[0][0], c.first_cell) << c.program;
-        EXPECT_EQ(folder.files().size(), 1u) << c.program;  // nothing written beside the image
+        // Nothing written beside the image or above it.
+        auto entries = [](const std::filesystem::path& folder) {
+            auto all = std::filesystem::directory_iterator(folder);
+            return std::distance(std::filesystem::begin(all), std::filesystem::end(all));
+        };
+        EXPECT_EQ(entries(work), 2) << c.program;
+        EXPECT_EQ(testing::read_file(work / "CANARY.TXT"), "canary") << c.program;
+        EXPECT_EQ(entries(parent.path), 2) << c.program;  // its canary and the work folder
+        EXPECT_EQ(parent.read("CANARY.TXT"), "canary") << c.program;
     }
 }
 
