@@ -84,7 +84,7 @@ private:
 
 bool blank_glyph(std::uint8_t character) { return character == ' ' || character == 0x00 || character == 0xFF; }
 
-void put_le(std::vector<std::uint8_t>& out, std::size_t at, std::uint32_t value, int bytes) {
+void put_le(std::vector<std::uint8_t>& out, std::size_t at, std::uint64_t value, int bytes) {
     for (int i = 0; i < bytes; ++i) out[at + i] = static_cast<std::uint8_t>(value >> (8 * i));
 }
 
