@@ -11,7 +11,7 @@
 
 #include "cli/command.hpp"
 #include "cli/document_argument.hpp"
-#include "document/code_page_437.hpp"
+#include "base/code_page_437.hpp"
 #include "document/markup_scan.hpp"
 
 namespace folivex::cli {

@@ -9,7 +9,7 @@
 
 #include "cli/command.hpp"
 #include "document/carried_document.hpp"
-#include "document/code_page_437.hpp"
+#include "base/code_page_437.hpp"
 #include "document/image.hpp"
 #include "document/markup_scan.hpp"
 #include "document/text_encoding.hpp"

@@ -10,7 +10,7 @@
 #include <string>
 
 #include "document/open_document.hpp"
-#include "document/safe_write.hpp"
+#include "base/safe_write.hpp"
 #include "run/engine.hpp"
 #include "run/headless_run.hpp"
 

@@ -6,8 +6,8 @@
 
 #include "cli/command.hpp"
 #include "document/open_document.hpp"
-#include "document/safe_write.hpp"
-#include "document/text_import.hpp"
+#include "base/code_page_437.hpp"
+#include "base/safe_write.hpp"
 
 namespace folivex::cli {
 

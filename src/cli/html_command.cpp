@@ -11,10 +11,10 @@
 #include "cli/command.hpp"
 #include "cli/output_name.hpp"
 #include "cli/document_argument.hpp"
-#include "document/code_page_437.hpp"
+#include "base/code_page_437.hpp"
 #include "document/image.hpp"
 #include "document/make_package.hpp"
-#include "document/safe_write.hpp"
+#include "base/safe_write.hpp"
 #include "pc/web/html_page.hpp"
 
 namespace folivex::cli {

@@ -8,10 +8,10 @@
 
 #include "cli/command.hpp"
 #include "document/open_document.hpp"
-#include "document/code_page_437.hpp"
+#include "base/code_page_437.hpp"
 #include "document/image_layout.hpp"
 #include "document/make_package.hpp"
-#include "document/safe_write.hpp"
+#include "base/safe_write.hpp"
 
 namespace folivex::cli {
 

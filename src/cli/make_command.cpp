@@ -9,7 +9,7 @@
 #include "document/carried_document.hpp"
 #include "document/image.hpp"
 #include "document/make_package.hpp"
-#include "document/safe_write.hpp"
+#include "base/safe_write.hpp"
 #include "document/text_import.hpp"
 
 namespace folivex::cli {

@@ -11,8 +11,8 @@
 
 #include "cli/command.hpp"
 #include "cli/run_options.hpp"
-#include "document/safe_write.hpp"
-#include "posix/folder_files.hpp"
+#include "base/safe_write.hpp"
+#include "base/folder_files.hpp"
 #include "run/headless_run.hpp"
 
 namespace folivex::cli {

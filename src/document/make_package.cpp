@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "viewer/screen_size.hpp"
+#include "viewer/core/screen_size.hpp"
 
 namespace folivex {
 

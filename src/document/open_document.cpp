@@ -13,7 +13,7 @@
 #include "document/make_package.hpp"
 #include "document/text_encoding.hpp"
 #include "document/text_import.hpp"
-#include "viewer/screen_size.hpp"
+#include "viewer/core/screen_size.hpp"
 
 namespace folivex {
 

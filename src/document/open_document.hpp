@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "document/image.hpp"
-#include "document/checked.hpp"
+#include "base/checked.hpp"
 #include "document/text_import.hpp"
 
 namespace folivex {

@@ -6,7 +6,7 @@
 #include <optional>
 #include <string>
 
-#include "document/safe_write.hpp"
+#include "base/safe_write.hpp"
 #include "picture/cell_renderer.hpp"
 #include "run/picture_capture.hpp"
 

@@ -5,7 +5,7 @@
 #include "document/image.hpp"
 #include "document/image_state.hpp"
 #include "pc/cpu/mz_loader.hpp"
-#include "document/code_page_437.hpp"
+#include "base/code_page_437.hpp"
 
 namespace folivex {
 

@@ -11,8 +11,8 @@
 #include <utility>
 
 #include "pc/model/dos_names.hpp"
-#include "posix/folder_files.hpp"
-#include "posix/write_all.hpp"
+#include "base/folder_files.hpp"
+#include "base/write_all.hpp"
 
 namespace folivex {
 

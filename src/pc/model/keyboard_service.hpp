@@ -10,7 +10,7 @@
 #include <cstdint>
 #include <optional>
 
-#include "viewer/platform.hpp"
+#include "viewer/core/platform.hpp"
 #include "pc/model/pc_model.hpp"
 #include "pc/model/service_trace.hpp"
 #include "pc/model/stuck_guard.hpp"

@@ -7,7 +7,7 @@
 
 #include <cstdint>
 
-#include "viewer/platform.hpp"
+#include "viewer/core/platform.hpp"
 #include "pc/model/pc_model.hpp"
 #include "pc/model/service_trace.hpp"
 #include "pc/model/stuck_guard.hpp"

@@ -10,10 +10,10 @@
 
 #include "pc/host/host_programs.hpp"
 #include "pc/terminal/command_question.hpp"
-#include "document/code_page_437.hpp"
+#include "base/code_page_437.hpp"
 #include "pc/terminal/size_wait.hpp"
 #include "pc/terminal/terminal_session.hpp"
-#include "posix/write_all.hpp"
+#include "base/write_all.hpp"
 
 namespace folivex {
 

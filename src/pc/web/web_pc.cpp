@@ -3,8 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "document/code_page_437.hpp"
-#include "document/text_import.hpp"
+#include "base/code_page_437.hpp"
 
 namespace folivex {
 

@@ -11,8 +11,8 @@
 #include <filesystem>
 #include <fstream>
 
-#include "viewer/platform.hpp"
-#include "output/run_command.hpp"
+#include "viewer/core/platform.hpp"
+#include "viewer/output/run_command.hpp"
 #include "pc/model/dos_files.hpp"
 #include "pc/model/dos_names.hpp"
 #include "pc/host/host_printers.hpp"

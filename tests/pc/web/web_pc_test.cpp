@@ -8,7 +8,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "document/code_page_437.hpp"
+#include "base/code_page_437.hpp"
 #include "document/text_import.hpp"
 #include "pc/model/bios_clock.hpp"
 #include "pc/model/pc_keys.hpp"
