@@ -61,7 +61,7 @@ bool parted_on_a_host_name(const HeadlessRun& cpp, const HeadlessRun& cpu) {
     const auto& b = cpu.pc->machine().trace.lines();
     auto parted = std::mismatch(a.begin(), a.end(), b.begin(), b.end());
     if (parted.first == a.end() || parted.second == b.end()) return false;
-    const std::string &x = *parted.first, &y = *parted.second;
+    std::string_view x = *parted.first, y = *parted.second;
     auto call = x.find(" -> ");
     bool file_call = x.starts_with("open_file \"") || x.starts_with("create_file \"");
     return file_call && call != std::string::npos && y.compare(0, call, x, 0, call) == 0 &&
