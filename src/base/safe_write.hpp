@@ -58,8 +58,6 @@ public:
     SafeFile& operator=(SafeFile&&) = delete;
     ~SafeFile();
 
-    bool writes_directly() const { return plan_.way != WritePlan::Way::replace; }
-
     // Writes at the current place; gives how many bytes went out (fewer on
     // a full disk). A short write spoils the file: commit then fails.
     std::size_t write(std::span<const std::uint8_t>);

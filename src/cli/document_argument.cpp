@@ -140,39 +140,32 @@ Checked<DocumentPackage> DocumentArgument::package_of(std::span<const std::uint8
 }
 
 Checked<DocumentPackage> DocumentArgument::open() const {
-    using Result = Checked<DocumentPackage>;
     if (guide) return {guide_package(), {}};
     if (path.empty()) return carried_package_with(text.title, text.attribute);
     auto bytes = read();
-    if (!bytes) return Result::failure(bytes.error);
+    if (!bytes) return bytes.failure();
     if (!looks_like_mz(*bytes.value)) return package_of(*bytes.value);
-    auto read = read_executable(*bytes.value);
-    if (!read) return Result::failure(path + ": " + read.error);
+    auto read = document_executable_of(*bytes.value, path);
+    if (!read) return read.failure();
     return {std::move(read.value->package), {}};
 }
 
 Checked<ExecutableImage> DocumentArgument::executable() const {
-    using Result = Checked<ExecutableImage>;
-    if (guide) {
-        auto made = make_executable(guide_package(), std::span<const std::uint8_t>{});
-        if (!made) return Result::failure(made.error);
-        return {ExecutableImage{std::move(*made.value), "GUIDE.EXE"}, {}};
+    Checked<DocumentPackage> package;
+    std::span<const std::uint8_t> notice;  // the carried document's own; none for the guide and a text
+    if (guide || path.empty()) {
+        package = open();
+        if (!guide) notice = carried_file("notice.txt");
+    } else {
+        auto bytes = read();
+        if (!bytes) return bytes.failure();
+        if (looks_like_mz(*bytes.value)) return {ExecutableImage{std::move(*bytes.value), program().name}, {}};
+        package = package_of(*bytes.value);
     }
-    if (path.empty()) {
-        auto package = carried_package_with(text.title, text.attribute);
-        if (!package) return Result::failure(package.error);
-        auto made = make_executable(*package.value, carried_file("notice.txt"));
-        if (!made) return Result::failure(made.error);
-        return {ExecutableImage{std::move(*made.value)}, {}};
-    }
-    auto bytes = read();
-    if (!bytes) return Result::failure(bytes.error);
-    if (looks_like_mz(*bytes.value)) return {ExecutableImage{std::move(*bytes.value), program_name(path, false)}, {}};
-    auto package = package_of(*bytes.value);
-    if (!package) return Result::failure(package.error);
-    auto made = make_executable(*package.value, std::span<const std::uint8_t>{});
-    if (!made) return Result::failure(made.error);
-    return {ExecutableImage{std::move(*made.value), program_name(path, true)}, {}};
+    if (!package) return package.failure();
+    auto made = make_executable(*package.value, notice);
+    if (!made) return made.failure();
+    return {ExecutableImage{std::move(*made.value), program().name}, {}};
 }
 
 std::string DocumentArgument::host_file() const {

@@ -25,7 +25,7 @@ struct MakeOptions {
 Checked<std::vector<std::uint8_t>> read_notice(const std::string& path, bool code_page_437) {
     using Result = Checked<std::vector<std::uint8_t>>;
     auto bytes = read_whole_file(path);
-    if (!bytes) return Result::failure(bytes.error);
+    if (!bytes) return bytes.failure();
     auto notice = import_text(*bytes.value, {.code_page_437 = code_page_437, .markup = false});
     if (!notice) return Result::failure(path + ": " + notice.error);
     return notice;

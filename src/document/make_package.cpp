@@ -91,7 +91,7 @@ Checked<DocumentPackage> make_package(std::vector<std::uint8_t>&& text, std::str
     using Result = Checked<DocumentPackage>;
     if (auto why = check_line_ends(text)) return Result::failure(*why);
     auto title_line = centred_title(title);
-    if (!title_line) return Result::failure(title_line.error);
+    if (!title_line) return title_line.failure();
 
     // The line ends found with memchr; the text's check already holds each
     // LF to a CR before it.

@@ -79,7 +79,7 @@ Checked<DocumentPackage> package_text(std::span<const std::uint8_t> bytes, const
     std::string title;
     if (options.title) {
         auto imported = import_title(*options.title);
-        if (!imported) return Result::failure(imported.error);
+        if (!imported) return imported.failure();
         title = *imported.value;
     } else {
         title = title_from_name(path);
@@ -148,14 +148,6 @@ Checked<std::vector<std::uint8_t>> read_whole_file(const std::string& path) {
     return read_limited_file(path, largest_input, "; " + what_fits);
 }
 
-Checked<DocumentPackage> read_text_document(const std::string& path, const TextOptions& options,
-                                            ImportReport* report) {
-    using Result = Checked<DocumentPackage>;
-    auto bytes = read_whole_file(path);
-    if (!bytes) return Result::failure(bytes.error);
-    return package_text(*bytes.value, path, options, report);
-}
-
 std::vector<std::string> report_notes(const std::string& path, const ImportReport& report, bool with_markup) {
     std::string name = name_of(path);
     std::vector<std::string> notes;
@@ -175,10 +167,14 @@ std::vector<std::string> report_notes(const std::string& path, const ImportRepor
 }
 
 Checked<DocumentExecutable> read_document_executable(const std::string& path) {
-    using Result = Checked<DocumentExecutable>;
     auto bytes = read_whole_file(path);
-    if (!bytes) return Result::failure(bytes.error);
-    auto read = read_executable(*bytes.value);
+    if (!bytes) return bytes.failure();
+    return document_executable_of(*bytes.value, path);
+}
+
+Checked<DocumentExecutable> document_executable_of(std::span<const std::uint8_t> bytes, const std::string& path) {
+    using Result = Checked<DocumentExecutable>;
+    auto read = read_executable(bytes);
     if (!read) return Result::failure(path + ": " + read.error);
     return read;
 }
