@@ -63,16 +63,15 @@ int open_own_file(int folder, const std::string& name, bool create) {
     return fd;
 }
 
-std::optional<std::string> write_own_file(int folder, const std::string& name,
-                                          std::span<const std::uint8_t> bytes) {
+Checked<Done> write_own_file(int folder, const std::string& name, std::span<const std::uint8_t> bytes) {
     int fd = open_own_file(folder, name, true);
     int error = fd < 0 ? errno : 0;
     if (fd >= 0) {
         if (::ftruncate(fd, 0) != 0 || write_all(fd, bytes) != bytes.size()) error = errno ? errno : EIO;
         if (::close(fd) != 0 && !error) error = errno;
     }
-    if (!error) return std::nullopt;
-    return "cannot write " + name + ": " + reason(error);
+    if (!error) return done();
+    return Failure{"cannot write " + name + ": " + reason(error)};
 }
 
 }  // namespace folivex

@@ -12,6 +12,8 @@
 #include <span>
 #include <string>
 
+#include "base/checked.hpp"
+
 namespace folivex {
 
 // The folder as a descriptor for the *at functions ("" is the working
@@ -28,9 +30,8 @@ int open_folder(const std::string& path);
 int open_own_file(int folder, const std::string& name, bool create);
 
 // Writes NAME in the folder as exactly these bytes, by open_own_file's
-// rules. Nothing on success, else the reason, as in "cannot write
-// LPT1.PRN: it is a symbolic link".
-std::optional<std::string> write_own_file(int folder, const std::string& name,
-                                          std::span<const std::uint8_t> bytes);
+// rules, or fails with the reason, as in "cannot write LPT1.PRN: it is a
+// symbolic link".
+Checked<Done> write_own_file(int folder, const std::string& name, std::span<const std::uint8_t> bytes);
 
 }  // namespace folivex

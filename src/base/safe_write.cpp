@@ -98,36 +98,27 @@ bool keep_mode_and_owner(int fd, const struct stat& old) {
     return ::fstat(fd, &now) == 0 && now.st_uid == old.st_uid && now.st_gid == old.st_gid;
 }
 
-std::optional<SafeFile> SafeFile::begin(const std::string& path, std::string& why, bool nonblocking) {
+Checked<SafeFile> SafeFile::begin(const std::string& path, bool nonblocking) {
     auto plan = plan_write(path);
-    if (!plan) {
-        why = plan.error;
-        return std::nullopt;
-    }
+    if (!plan) return plan.failure();
     WritePlan& p = *plan.value;
     if (p.way == WritePlan::Way::stream) {
         // What went to the standard streams through stdio goes before.
         std::fflush(stdout);
         std::fflush(stderr);
         int flags = ::fcntl(p.stream, F_GETFL);
-        if (flags < 0 || (flags & O_ACCMODE) == O_RDONLY) {
-            why = std::strerror(EBADF);
-            return std::nullopt;
-        }
+        if (flags < 0 || (flags & O_ACCMODE) == O_RDONLY) return Failure{std::strerror(EBADF)};
         int fd = p.stream;
-        return SafeFile(std::move(p), {}, fd, false);
+        return {SafeFile(std::move(p), {}, fd, false), {}};
     }
     // What is there now is opened for writing as a shell's redirection
     // opens it, so that a file this process may not write is refused.
     int fd = -1;
     if (p.old) {
         fd = ::open(p.target.c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC | (nonblocking ? O_NONBLOCK : 0));
-        if (fd < 0) {
-            why = errno == ENXIO ? "nothing reads from it" : std::strerror(errno);
-            return std::nullopt;
-        }
+        if (fd < 0) return Failure{errno == ENXIO ? "nothing reads from it" : std::strerror(errno)};
         if (nonblocking) ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
-        if (p.way != WritePlan::Way::replace) return SafeFile(std::move(p), {}, fd, true);
+        if (p.way != WritePlan::Way::replace) return {SafeFile(std::move(p), {}, fd, true), {}};
     }
     fs::path target(p.target);
     std::string name = (fs::path(folder_of(p.target)) / ("." + target.filename().string() + ".XXXXXX")).string();
@@ -135,9 +126,9 @@ std::optional<SafeFile> SafeFile::begin(const std::string& path, std::string& wh
     temporary.push_back('\0');
     int new_fd = ::mkostemp(temporary.data(), O_CLOEXEC);
     if (new_fd < 0) {
-        why = std::strerror(errno);
+        std::string why = std::strerror(errno);
         if (fd >= 0) ::close(fd);
-        return std::nullopt;
+        return Failure{why};
     }
     if (!p.old) {
         // A new file gets the permissions a newly created one would have.
@@ -151,9 +142,9 @@ std::optional<SafeFile> SafeFile::begin(const std::string& path, std::string& wh
         ::close(new_fd);
         ::unlink(temporary.data());
         p.way = WritePlan::Way::in_place;
-        return SafeFile(std::move(p), {}, fd, true);
+        return {SafeFile(std::move(p), {}, fd, true), {}};
     }
-    return SafeFile(std::move(p), temporary.data(), new_fd, true);
+    return {SafeFile(std::move(p), temporary.data(), new_fd, true), {}};
 }
 
 SafeFile::SafeFile(SafeFile&& other) noexcept
@@ -179,8 +170,8 @@ std::size_t SafeFile::write(std::span<const std::uint8_t> bytes) {
     return done;
 }
 
-std::optional<std::string> SafeFile::commit() {
-    if (fd_ < 0) return "the file is closed";
+Checked<Done> SafeFile::commit() {
+    if (fd_ < 0) return Failure{"the file is closed"};
     int error = error_;
     bool regular = plan_.way == WritePlan::Way::replace || plan_.way == WritePlan::Way::in_place;
     // Written in place, the file ends where the new text ends.
@@ -192,8 +183,8 @@ std::optional<std::string> SafeFile::commit() {
     if (error == 0 && !temporary_.empty() && std::rename(temporary_.c_str(), plan_.target.c_str()) != 0)
         error = errno;
     if (error != 0 && !temporary_.empty()) ::unlink(temporary_.c_str());
-    if (error == 0) return std::nullopt;
-    return error > 0 ? std::strerror(error) : "the write stopped short";
+    if (error == 0) return done();
+    return Failure{error > 0 ? std::strerror(error) : "the write stopped short"};
 }
 
 namespace {
@@ -216,39 +207,35 @@ void InputFiles::add(const std::string& path, const std::string& what) {
         inputs_.push_back({path == "-" ? "the standard input" : what, st->st_dev, st->st_ino});
 }
 
-std::optional<std::string> InputFiles::refusal(const std::string& output) const {
+Checked<Done> InputFiles::check_output(const std::string& output) const {
     auto st = regular_file_at(output, STDOUT_FILENO);
-    if (!st) return std::nullopt;
+    if (!st) return done();
     for (const auto& input : inputs_)
         if (input.device == st->st_dev && input.inode == st->st_ino)
-            return output_name(output) + " is " + input.what +
-                   " itself: writing it would destroy it; give another name";
-    return std::nullopt;
+            return Failure{output_name(output) + " is " + input.what +
+                           " itself: writing it would destroy it; give another name"};
+    return done();
 }
 
-std::optional<SafeFile> begin_output(const std::string& path, const InputFiles& inputs, std::string& why) {
-    if (auto refused = inputs.refusal(path)) {
-        why = *refused;
-        return std::nullopt;
-    }
-    auto file = SafeFile::begin(path, why);
-    if (!file) why = "cannot write " + output_name(path) + ": " + why;
+Checked<SafeFile> begin_output(const std::string& path, const InputFiles& inputs) {
+    if (auto checked = inputs.check_output(path); !checked) return checked.failure();
+    auto file = SafeFile::begin(path);
+    if (!file) return Failure{"cannot write " + output_name(path) + ": " + file.error};
     return file;
 }
 
-std::optional<std::string> finish_output(SafeFile& file, const std::string& path,
-                                         std::span<const std::uint8_t> bytes) {
+Checked<Done> finish_output(SafeFile& file, const std::string& path, std::span<const std::uint8_t> bytes) {
     file.write(bytes);
-    if (auto error = file.commit()) return "cannot write " + output_name(path) + ": " + *error;
-    return std::nullopt;
+    if (auto committed = file.commit(); !committed)
+        return Failure{"cannot write " + output_name(path) + ": " + committed.error};
+    return done();
 }
 
-std::optional<std::string> write_file_safely(const std::string& path, std::span<const std::uint8_t> bytes,
-                                             const InputFiles& inputs) {
-    std::string why;
-    auto file = begin_output(path, inputs, why);
-    if (!file) return why;
-    return finish_output(*file, path, bytes);
+Checked<Done> write_file_safely(const std::string& path, std::span<const std::uint8_t> bytes,
+                                const InputFiles& inputs) {
+    auto file = begin_output(path, inputs);
+    if (!file) return file.failure();
+    return finish_output(*file.value, path, bytes);
 }
 
 bool same_file(const std::string& a, const std::string& b) {

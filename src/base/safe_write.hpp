@@ -48,11 +48,10 @@ Checked<WritePlan> plan_write(const std::string& path);
 
 class SafeFile {
 public:
-    // Starts writing the name by its plan; nothing, with the reason in why,
-    // when the name cannot be written. `nonblocking` opens a FIFO without
-    // waiting for a reader (it then fails when there is none).
-    static std::optional<SafeFile> begin(const std::string& path, std::string& why,
-                                         bool nonblocking = false);
+    // Starts writing the name by its plan; refused with the reason when the
+    // name cannot be written. `nonblocking` opens a FIFO without waiting for
+    // a reader (it then fails when there is none).
+    static Checked<SafeFile> begin(const std::string& path, bool nonblocking = false);
 
     SafeFile(SafeFile&&) noexcept;
     SafeFile& operator=(SafeFile&&) = delete;
@@ -62,9 +61,9 @@ public:
     // a full disk). A short write spoils the file: commit then fails.
     std::size_t write(std::span<const std::uint8_t>);
 
-    // Finishes the file: nothing on success, else the reason. A new file
-    // that fails is removed and the old one stays.
-    std::optional<std::string> commit();
+    // Finishes the file, or fails with the reason. A new file that fails is
+    // removed and the old one stays.
+    Checked<Done> commit();
     // Gives up: a new file is removed, nothing is replaced.
     void abandon();
 
@@ -89,10 +88,9 @@ public:
     // in a refusal ("the text", "the key file"); a name that is not a
     // regular file is left out.
     void add(const std::string& path, const std::string& what);
-    // Why the output may not be written, when it leads to one of the files:
-    // "OUT is the text itself: writing it would destroy it; give another
-    // name".
-    std::optional<std::string> refusal(const std::string& output) const;
+    // Refuses an output that leads to one of the files: "OUT is the text
+    // itself: writing it would destroy it; give another name".
+    Checked<Done> check_output(const std::string& output) const;
 
 private:
     struct Input {
@@ -103,17 +101,17 @@ private:
     std::vector<Input> inputs_;
 };
 
-// Starts an output of a command: nothing, with the one-line reason in why
-// ("cannot write OUT: ...", or the refusal of an output that is one of the
-// inputs), when it may not or cannot be written.
-std::optional<SafeFile> begin_output(const std::string& path, const InputFiles& inputs, std::string& why);
-// Writes the bytes and finishes the output begun for the name: nothing on
-// success, otherwise the one-line reason.
-std::optional<std::string> finish_output(SafeFile&, const std::string& path, std::span<const std::uint8_t> bytes);
+// Starts an output of a command; refused with the one-line reason ("cannot
+// write OUT: ...", or the refusal of an output that is one of the inputs)
+// when it may not or cannot be written.
+Checked<SafeFile> begin_output(const std::string& path, const InputFiles& inputs);
+// Writes the bytes and finishes the output begun for the name, or fails
+// with the one-line reason.
+Checked<Done> finish_output(SafeFile&, const std::string& path, std::span<const std::uint8_t> bytes);
 
-// The two in one: nothing on success, otherwise the one-line reason.
-std::optional<std::string> write_file_safely(const std::string& path, std::span<const std::uint8_t> bytes,
-                                             const InputFiles& inputs = {});
+// The two in one.
+Checked<Done> write_file_safely(const std::string& path, std::span<const std::uint8_t> bytes,
+                                const InputFiles& inputs = {});
 
 // Gives a new file the mode of the file it replaces, and its owner and group
 // where the system lets this process give them; whether the new file now

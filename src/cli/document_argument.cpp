@@ -68,33 +68,33 @@ void DocumentArgument::add_to(CLI::App& app, const char* what, bool with_engine)
         app.add_option("--engine", engine_name_, "cpp (the C++ viewer, the default) or 8086 (the executable's own)");
 }
 
-std::optional<std::string> DocumentArgument::check() {
+Checked<Done> DocumentArgument::check() {
     if (app_->count("--title")) text.title = title_;
     if (app_->count("--attribute")) {
         auto attribute = parse_attribute(attribute_);
-        if (!attribute) return "--attribute needs two hex digits, such as 1F";
+        if (!attribute) return Failure{"--attribute needs two hex digits, such as 1F"};
         text.attribute = *attribute;
     }
-    if (guide && !path.empty()) return "--guide shows the guide: give no document with it";
+    if (guide && !path.empty()) return Failure{"--guide shows the guide: give no document with it"};
     if (guide)
         for (const char* option : {"--title", "--attribute"})
-            if (app_->count(option)) return std::string(option) + " is for a text; the guide carries its own";
+            if (app_->count(option)) return Failure{std::string(option) + " is for a text; the guide carries its own"};
     if (app_->count("--cp437") && app_->count("--encoding"))
-        return "--cp437 and --encoding both name the text's encoding: give one";
+        return Failure{"--cp437 and --encoding both name the text's encoding: give one"};
     if (app_->count("--encoding") && !names_code_page_437(text.encoding) && !encoding_known(text.encoding))
-        return "--encoding needs an encoding that iconv knows, such as latin1 (iconv -l lists them); " +
-               text.encoding + " is not one";
+        return Failure{"--encoding needs an encoding that iconv knows, such as latin1 (iconv -l lists them); " +
+                       text.encoding + " is not one"};
     // As less does: a text piped in is the document when none is named.
     if (path.empty() && !guide && takes_piped_text && text_piped_in()) path = "-";
     if (path.empty())
         for (const char* option : {"--cp437", "--encoding", "--plain", "--replace"})
-            if (app_->count(option)) return std::string(option) + " is for a text: name one, or pipe one in";
+            if (app_->count(option)) return Failure{std::string(option) + " is for a text: name one, or pipe one in"};
     if (has_engine_ && app_->count("--engine")) {
         auto named = engine_named(engine_name_);
-        if (!named) return "--engine needs cpp or 8086";
+        if (!named) return Failure{"--engine needs cpp or 8086"};
         engine = *named;
     }
-    return std::nullopt;
+    return done();
 }
 
 void DocumentArgument::add_input(InputFiles& inputs) const {

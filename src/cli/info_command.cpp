@@ -72,8 +72,9 @@ int info(const std::string& path, bool map) {
     if (map) out += "\n" + layout_map(package);
     InputFiles inputs;
     inputs.add(path, "the executable");
-    if (auto why = write_file_safely("-", {reinterpret_cast<const std::uint8_t*>(out.data()), out.size()}, inputs))
-        return fail(*why);
+    if (auto written = write_file_safely("-", {reinterpret_cast<const std::uint8_t*>(out.data()), out.size()}, inputs);
+        !written)
+        return fail(written.error);
     return 0;
 }
 

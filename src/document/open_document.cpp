@@ -41,21 +41,20 @@ const std::string what_fits = "a document holds " + std::to_string(room_for_line
 std::string name_of(const std::string& path) { return path == "-" ? "the standard input" : path; }
 
 // Whether the imported text (every line ended in CR LF) fits a document;
-// the reason, with the file's own bytes and lines, when it does not.
-std::optional<std::string> check_room(const std::string& path, std::size_t file_bytes,
-                                      std::span<const std::uint8_t> text) {
+// refused with the file's own bytes and lines when it does not.
+Checked<Done> check_room(const std::string& path, std::size_t file_bytes, std::span<const std::uint8_t> text) {
     std::size_t lines = static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n'));
     std::size_t need = text.size() - 2 * lines + bytes_a_line_takes * lines;
-    if (need <= room_for_lines) return std::nullopt;
+    if (need <= room_for_lines) return done();
     std::string name = name_of(path);
     if (bytes_a_line_takes * lines > room_for_lines)
-        return name + " has too many lines: " + std::to_string(lines) + ", where at most " +
-               std::to_string(room_for_lines / bytes_a_line_takes) + " fit, even empty ones; " + what_fits;
+        return Failure{name + " has too many lines: " + std::to_string(lines) + ", where at most " +
+                       std::to_string(room_for_lines / bytes_a_line_takes) + " fit, even empty ones; " + what_fits};
     std::size_t over = need - room_for_lines;
     std::size_t most = file_bytes > over ? file_bytes - over : 0;
-    return name + " is too large: " + std::to_string(file_bytes) + " bytes in " + std::to_string(lines) +
-           (lines == 1 ? " line" : " lines") + ", where at most " + std::to_string(most) +
-           " bytes fit with that many lines; " + what_fits;
+    return Failure{name + " is too large: " + std::to_string(file_bytes) + " bytes in " + std::to_string(lines) +
+                   (lines == 1 ? " line" : " lines") + ", where at most " + std::to_string(most) +
+                   " bytes fit with that many lines; " + what_fits};
 }
 
 // The file's name as a title: cut to 80 characters, with '?' for what the
@@ -98,7 +97,7 @@ Checked<DocumentPackage> package_text(std::span<const std::uint8_t> bytes, const
     auto text = import_text(bytes, {.code_page_437 = code_page_437, .plain = options.plain, .replace = options.replace},
                             report);
     if (!text) return Result::failure(path + ": " + text.error);
-    if (auto why = check_room(path, file_bytes, *text.value)) return Result::failure(*why);
+    if (auto room = check_room(path, file_bytes, *text.value); !room) return room.failure();
     auto made = make_package(std::move(*text.value), title, options.attribute);
     if (!made) return Result::failure(path + ": " + made.error);
     return made;

@@ -291,7 +291,7 @@ Checked<std::string> import_title(std::string_view title) {
     } else {
         out.assign(title);
     }
-    if (auto why = check_title_length(out.size())) return Result::failure(*why);
+    if (auto fits = check_title_length(out.size()); !fits) return fits.failure();
     return {std::move(out), {}};
 }
 

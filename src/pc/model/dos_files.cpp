@@ -164,10 +164,9 @@ DosResult<FileHandle> DosFiles::open_name(const std::string& name, Opening openi
         auto plan = plan_write(place->name);
         bool careful = plan && (plan.value->through_link || plan.value->way != WritePlan::Way::replace);
         if (careful && (place->exists || plan.value->through_link)) {
-            std::string why;
-            auto file = SafeFile::begin(place->name, why, true);
+            auto file = SafeFile::begin(place->name, true);
             if (!file) return Result::failure(access_denied);
-            return add(Careful{std::move(*file), create});
+            return add(Careful{std::move(*file.value), create});
         }
     }
     // A DOS name is opened in the folder as a file of the folder's own.
@@ -281,7 +280,7 @@ DosResult<Done> DosFiles::close_file(FileHandle handle) {
             complete = printers_.print(printer->number, printer->bytes);
         } else if (auto* careful = std::get_if<Careful>(&target)) {
             if (!careful->written) careful->file.abandon();
-            complete = !careful->written || (!careful->file.commit() && !careful->short_write);
+            complete = !careful->written || (careful->file.commit() && !careful->short_write);
         } else if (auto* download = std::get_if<Download>(&target)) {
             complete = downloads_->download(download->name, download->bytes);
         } else {
