@@ -64,7 +64,7 @@
 #include "pc/model/folder_names.hpp"
 #include "pc/model/printers.hpp"
 #include "pc/model/run_limits.hpp"
-#include "pc/model/service_trace.hpp"
+#include "pc/model/service_calls.hpp"
 
 namespace folivex {
 
@@ -77,7 +77,7 @@ public:
     // Bit 7 of the device information word: a character device.
     static constexpr std::uint16_t device_bit = 0x80;
 
-    DosFiles(ServiceTrace&, PrinterPort&);
+    DosFiles(ServiceCalls&, PrinterPort&);
     DosFiles(const DosFiles&) = delete;
     DosFiles& operator=(const DosFiles&) = delete;
     ~DosFiles();
@@ -150,6 +150,7 @@ private:
     DosResult<FileHandle> add(Target);
     Target* find(FileHandle);
 
+    ServiceCalls& calls_;
     ServiceTrace& trace_;
     PrinterPort& printers_;
     std::string folder_;

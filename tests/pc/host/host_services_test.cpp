@@ -69,8 +69,9 @@ void fake_lp(const TempFolder& bin, int status) {
 // The DOS file functions over a folder, with the printers given.
 struct Files {
     ServiceTrace trace;
+    ServiceCalls calls{trace};
     DosFiles dos;
-    Files(PrinterPort& printers, const std::string& folder) : dos(trace, printers) { dos.set_folder(folder); }
+    Files(PrinterPort& printers, const std::string& folder) : dos(calls, printers) { dos.set_folder(folder); }
     std::optional<FileHandle> create(const std::string& name) { return dos.create_file(name).value; }
     std::optional<FileHandle> open(const std::string& name) { return dos.open_file(name).value; }
     std::optional<std::uint16_t> write(FileHandle h, std::span<const std::uint8_t> b) {

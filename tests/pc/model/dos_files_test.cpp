@@ -27,8 +27,9 @@ std::span<const std::uint8_t> bytes(std::string_view s) {
 struct Files {
     ScratchFolder folder;
     ServiceTrace trace;
+    ServiceCalls calls{trace};
     RecordedPrinters printers;
-    DosFiles dos{trace, printers};
+    DosFiles dos{calls, printers};
 
     explicit Files(FileNames names) {
         dos.set_folder(folder.name());
