@@ -41,7 +41,11 @@ set(layer_probes
   pc_sees_frame                folivex_pc                viewer/frame/command_loop.hpp        no
   pc_sees_document             folivex_pc                document/image.hpp                   no
   pc_sees_picture              folivex_pc                picture/text_screen.hpp              no
+  live_sees_model              folivex_live              pc/model/machine.hpp                 yes
+  live_sees_terminal           folivex_live              pc/terminal/terminal_pc.hpp          no
+  pc_sees_live                 folivex_pc                pc/live/real_time.hpp                no
   terminal_sees_host           folivex_terminal          pc/host/host_time.hpp                yes
+  terminal_sees_live           folivex_terminal          pc/live/real_time.hpp                yes
   terminal_sees_document       folivex_terminal          document/image.hpp                   no
   cpu_sees_model               folivex_cpu               pc/model/machine.hpp                 yes
   cpu_sees_document            folivex_cpu               document/image.hpp                   no

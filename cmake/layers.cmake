@@ -23,10 +23,12 @@
 #   folivex_pc               pc/model pc/headless (the PC model, its services, the
 #                            headless back end; on base and viewer/core)
 #   folivex_host             pc/host (the host's printers, programs and clocks)
+#   folivex_live             pc/live (the keyboard and clock of the back ends that
+#                            run in real time: the BIOS clock, the poll watch)
 #   folivex_terminal         pc/terminal
 #   folivex_cpu              pc/cpu (the 8086 engine)
 #   folivex_web              pc/web (the web back end and the page writer, on
-#                            folivex_pc and folivex_picture; cmake/web.cmake)
+#                            folivex_live and folivex_picture; cmake/web.cmake)
 #   folivex_run              run (the runner above the back ends, pictures of a run)
 #   folivex                  cli (the command)
 #

@@ -23,7 +23,7 @@
 if(EMSCRIPTEN)
   set(src ${CMAKE_SOURCE_DIR}/src)
   file(GLOB viewer_sources CONFIGURE_DEPENDS ${src}/viewer/*/*.cpp)
-  file(GLOB model_sources CONFIGURE_DEPENDS ${src}/pc/model/*.cpp)
+  file(GLOB model_sources CONFIGURE_DEPENDS ${src}/pc/model/*.cpp ${src}/pc/live/*.cpp)
   add_executable(folivex_page
     ${viewer_sources} ${model_sources}
     ${src}/base/write_all.cpp ${src}/base/folder_files.cpp ${src}/base/code_page_437.cpp
@@ -55,7 +55,7 @@ if(EMSCRIPTEN)
   return()
 endif()
 
-folivex_layer(folivex_web FOLDERS pc/web DEPENDS folivex_pc folivex_picture)
+folivex_layer(folivex_web FOLDERS pc/web DEPENDS folivex_live folivex_picture)
 target_link_libraries(folivex PRIVATE folivex_web)
 
 option(FOLIVEX_WEB "Build the viewer for web pages (folivex html) when Emscripten is found" ON)

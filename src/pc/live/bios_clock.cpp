@@ -1,4 +1,4 @@
-#include "pc/model/bios_clock.hpp"
+#include "pc/live/bios_clock.hpp"
 
 namespace folivex {
 

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "pc/model/bios_clock.hpp"
+#include "pc/live/bios_clock.hpp"
 
 namespace folivex {
 namespace {

@@ -1,4 +1,4 @@
-#include "pc/model/poll_watch.hpp"
+#include "pc/live/poll_watch.hpp"
 
 #include <algorithm>
 
