@@ -13,6 +13,7 @@
 
 #include "viewer/core/platform.hpp"
 #include "viewer/output/run_command.hpp"
+#include "pc/headless/recorded_printers.hpp"
 #include "pc/model/dos_files.hpp"
 #include "pc/model/dos_names.hpp"
 #include "pc/host/host_printers.hpp"

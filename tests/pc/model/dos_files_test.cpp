@@ -9,6 +9,7 @@
 #include <chrono>
 #include <filesystem>
 
+#include "pc/headless/recorded_printers.hpp"
 #include "pc/model/dos_files.hpp"
 #include "pc/model/dos_names.hpp"
 #include "scratch_folder.hpp"
