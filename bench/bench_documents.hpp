@@ -8,7 +8,7 @@
 #include <string>
 
 #include "document/carried_document.hpp"
-#include "viewer/document_package.hpp"
+#include "viewer/core/document_package.hpp"
 
 namespace bench {
 

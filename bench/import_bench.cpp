@@ -16,6 +16,7 @@
 #include "bench_documents.hpp"
 #include "bench_table.hpp"
 #include "document/make_package.hpp"
+#include "base/code_page_437.hpp"
 #include "document/text_import.hpp"
 
 using namespace folivex;

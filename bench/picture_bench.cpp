@@ -65,8 +65,8 @@ std::string pages(int keys) {
 double peak_megabytes(const std::string& keys) {
     pid_t child = ::fork();
     if (child == 0) {
-        auto error = write_gif_of_run(carried_package(), script_of(keys), 3, {}, "/dev/null", {});
-        ::_exit(error ? 1 : 0);
+        auto written = write_gif_of_run(carried_package(), script_of(keys), 3, {}, "/dev/null", {});
+        ::_exit(written ? 0 : 1);
     }
     int status = 0;
     rusage usage{};

@@ -15,7 +15,7 @@
 #include "document/carried_document.hpp"
 #include "document/make_package.hpp"
 #include "pc/headless/virtual_pc.hpp"
-#include "prompts/text_search.hpp"
+#include "viewer/prompts/text_search.hpp"
 
 using namespace folivex;
 

@@ -38,6 +38,7 @@
 
 #include "bench_documents.hpp"
 #include "bench_table.hpp"
+#include "base/code_page_437.hpp"
 #include "document/text_import.hpp"
 #include "pc/terminal/terminal_pc.hpp"
 

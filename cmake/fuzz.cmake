@@ -28,7 +28,7 @@ if(FOLIVEX_FUZZ)
   folivex_fuzz_target(terminal_keys_fuzz
     ${CMAKE_SOURCE_DIR}/src/pc/terminal/terminal_keys.cpp
     ${CMAKE_SOURCE_DIR}/src/pc/model/pc_keys.cpp
-    ${CMAKE_SOURCE_DIR}/src/document/code_page_437.cpp)
+    ${CMAKE_SOURCE_DIR}/src/base/code_page_437.cpp)
   target_include_directories(terminal_keys_fuzz PRIVATE ${CMAKE_SOURCE_DIR}/src)
 
   folivex_fuzz_target(read_executable_fuzz)

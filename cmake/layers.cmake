@@ -4,22 +4,35 @@
 # those folders of src/. A viewer source that includes a back end header
 # therefore does not compile.
 #
-#   folivex_vocabulary viewer (what the viewer and its PCs both speak of: the
-#                     context, the platform, the view state, the package, the
-#                     screen's size, the key map and scan codes, the viewer's
-#                     texts; the standard library only)
-#   folivex_viewer    frame screen render navigate prompts output (the
-#                     viewer's routines, from start_viewer down)
-#   folivex_posix     posix (the host's calls that the layers above share)
-#   folivex_document  document
-#   folivex_picture   picture (pictures of the text screen)
-#   folivex_pc        pc/model pc/headless (the PC model, its services, the headless back end)
-#   folivex_host      pc/host (the host's printers, programs and clocks)
-#   folivex_terminal  pc/terminal
-#   folivex_cpu       pc/cpu (the 8086 engine)
-#   folivex_run       run (the runner above the back ends, pictures of a run)
-#   folivex_web       pc/web (the web back end and the page writer; cmake/web.cmake)
-#   folivex           cli (the command)
+#   folivex_base             base (Checked results, code page 437, the safe
+#                            write, the host's file calls; the standard
+#                            library and POSIX only)
+#   folivex_viewer_core      viewer/core (what the viewer and its PCs both speak
+#                            of: the context, the platform, the view state, the
+#                            package, the screen's size, the key map and scan
+#                            codes, the viewer's texts, the shared markup rules;
+#                            the standard library only)
+#   folivex_viewer_screen    viewer/screen      the viewer's routines, from the
+#   folivex_viewer_prompts   viewer/prompts     cell output up to start_viewer,
+#   folivex_viewer_output    viewer/output      each folder on those above it
+#   folivex_viewer_render    viewer/render      in this list
+#   folivex_viewer_navigate  viewer/navigate
+#   folivex_viewer           viewer/frame
+#   folivex_document         document (on base and viewer/core)
+#   folivex_picture          picture (pictures of the text screen, on viewer/core)
+#   folivex_pc               pc/model pc/headless (the PC model, its services, the
+#                            headless back end; on base and viewer/core)
+#   folivex_host             pc/host (the host's printers, programs and clocks)
+#   folivex_live             pc/live (the keyboard and clock of the back ends that
+#                            run in real time: the BIOS clock, the poll watch)
+#   folivex_terminal         pc/terminal
+#   folivex_cpu              pc/cpu (the 8086 engine)
+#   folivex_web              pc/web (the web back end and the page writer, on
+#                            folivex_live and folivex_picture; cmake/web.cmake)
+#   folivex_run              run (the runner above the back ends, pictures of a run)
+#   folivex                  cli (the command)
+#
+# cmake/layer_probes.cmake shows each arrow.
 
 # folivex_layer(NAME FOLDERS folder... [DEPENDS target...])
 function(folivex_layer name)

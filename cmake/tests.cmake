@@ -48,13 +48,3 @@ endfunction()
 folivex_tests(unit 120 ${unit_tests})
 folivex_tests(cli 300 ${cli_tests})
 folivex_tests(terminal 300 ${terminal_tests})
-
-# The layer probes (CMakeLists.txt): the twins build, the others do not.
-foreach(probe viewer_includes_viewer viewer_includes_back_end back_end_includes_vocabulary
-              back_end_includes_viewer)
-  add_test(NAME layers.${probe}
-           COMMAND ${CMAKE_COMMAND} --build ${CMAKE_BINARY_DIR} --target ${probe})
-  set_tests_properties(layers.${probe} PROPERTIES LABELS unit TIMEOUT 120)
-endforeach()
-set_tests_properties(layers.viewer_includes_back_end layers.back_end_includes_viewer
-                     PROPERTIES WILL_FAIL TRUE)

@@ -1,7 +1,8 @@
 # The viewer on a web page. Two builds meet here:
 #
 # - The page's WebAssembly module: the C++ viewer, the PC model, the web back
-#   end (src/pc/web) and the picture library's cell renderer, compiled with
+#   end (src/pc/web), the picture library's cell renderer and the page's
+#   entry (src/run/wasm), compiled with
 #   Emscripten into the module and its loader script. It is a CMake project
 #   of its own, configured with emcmake in build/web and built as an
 #   ExternalProject of the main build, since one CMake build cannot use two
@@ -21,18 +22,18 @@
 
 if(EMSCRIPTEN)
   set(src ${CMAKE_SOURCE_DIR}/src)
-  file(GLOB viewer_sources CONFIGURE_DEPENDS ${src}/viewer/*.cpp ${src}/frame/*.cpp ${src}/screen/*.cpp
-       ${src}/render/*.cpp ${src}/navigate/*.cpp ${src}/prompts/*.cpp ${src}/output/*.cpp)
-  file(GLOB model_sources CONFIGURE_DEPENDS ${src}/pc/model/*.cpp)
+  file(GLOB viewer_sources CONFIGURE_DEPENDS ${src}/viewer/*/*.cpp)
+  file(GLOB model_sources CONFIGURE_DEPENDS ${src}/pc/model/*.cpp ${src}/pc/live/*.cpp)
   add_executable(folivex_page
     ${viewer_sources} ${model_sources}
-    ${src}/posix/write_all.cpp ${src}/posix/folder_files.cpp
-    ${src}/document/make_package.cpp ${src}/document/image.cpp ${src}/document/code_page_437.cpp
-    ${src}/document/text_import.cpp ${src}/document/markup_scan.cpp ${src}/document/safe_write.cpp
+    ${src}/base/write_all.cpp ${src}/base/folder_files.cpp ${src}/base/code_page_437.cpp
+    ${src}/base/safe_write.cpp
+    ${src}/document/make_package.cpp ${src}/document/image.cpp
+    ${src}/document/text_import.cpp ${src}/document/markup_scan.cpp
     ${src}/picture/vga_font.cpp ${src}/picture/cell_look.cpp ${src}/picture/cell_renderer.cpp
     ${FOLIVEX_VGA_FONT_CPP}
     ${src}/pc/web/web_keys.cpp ${src}/pc/web/web_screen.cpp ${src}/pc/web/web_pc.cpp ${src}/pc/web/page_text.cpp
-    ${src}/pc/web/wasm/page_browser.cpp ${src}/pc/web/wasm/page_main.cpp)
+    ${src}/pc/web/wasm/page_browser.cpp ${src}/run/wasm/page_main.cpp)
   target_include_directories(folivex_page PRIVATE ${src})
   target_compile_options(folivex_page PRIVATE -Oz)
   # Only the viewer's way down to a key read or a clock read can sleep; the
@@ -54,7 +55,7 @@ if(EMSCRIPTEN)
   return()
 endif()
 
-folivex_layer(folivex_web FOLDERS pc/web DEPENDS folivex_pc folivex_picture)
+folivex_layer(folivex_web FOLDERS pc/web DEPENDS folivex_live folivex_picture)
 target_link_libraries(folivex PRIVATE folivex_web)
 
 option(FOLIVEX_WEB "Build the viewer for web pages (folivex html) when Emscripten is found" ON)

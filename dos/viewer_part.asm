@@ -131,7 +131,7 @@ direct_video:       db 0
 %include "prompts/text_search.asm"
 %include "prompts/label_jumps.asm"
 %include "output/write_document.asm"
-%include "viewer/viewer_data.asm"
+%include "core/viewer_data.asm"
 viewer_code_end:
     end_region "the viewer code", write_prompt_at - 4
 

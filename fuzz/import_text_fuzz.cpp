@@ -39,7 +39,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                     folivex::text_address + imported.size() + 2 * (lines + 1) <= folivex::package_limit;
         auto package = folivex::make_package(imported, "", 0x1F);
         if (fits != static_cast<bool>(package)) __builtin_trap();
-        if (package && folivex::check_package(*package.value)) __builtin_trap();
+        if (package && !folivex::check_package(*package.value)) __builtin_trap();
     }
 
     std::string_view title(reinterpret_cast<const char*>(bytes.data()), bytes.size());

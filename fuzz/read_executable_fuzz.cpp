@@ -23,7 +23,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::span<const std::uint8_t> file(data, size);
     auto read = folivex::read_executable(file);
     if (!read) return 0;
-    if (folivex::check_package(read.value->package)) __builtin_trap();
+    if (!folivex::check_package(read.value->package)) __builtin_trap();
     if (!folivex::looks_like_mz(file)) __builtin_trap();  // it would be opened as a text
 
     // The builder refuses only a banner that TYPE would not stop at.

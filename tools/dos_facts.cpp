@@ -10,17 +10,17 @@
 #include <string_view>
 
 #include "document/image_layout.hpp"
-#include "navigate/auto_scroll.hpp"
-#include "navigate/scrolling.hpp"
-#include "output/run_command.hpp"
-#include "prompts/go_to_line.hpp"
-#include "prompts/line_editor.hpp"
-#include "prompts/text_search.hpp"
-#include "screen/screen_output.hpp"
-#include "viewer/key_map.hpp"
-#include "viewer/scan_codes.hpp"
-#include "viewer/system_texts.hpp"
-#include "viewer/view_state.hpp"
+#include "viewer/navigate/auto_scroll.hpp"
+#include "viewer/navigate/scrolling.hpp"
+#include "viewer/output/run_command.hpp"
+#include "viewer/prompts/go_to_line.hpp"
+#include "viewer/prompts/line_editor.hpp"
+#include "viewer/prompts/text_search.hpp"
+#include "viewer/screen/screen_output.hpp"
+#include "viewer/core/key_map.hpp"
+#include "viewer/core/scan_codes.hpp"
+#include "viewer/core/system_texts.hpp"
+#include "viewer/core/view_state.hpp"
 
 namespace {
 

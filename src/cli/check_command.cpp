@@ -11,7 +11,7 @@
 
 #include "cli/command.hpp"
 #include "cli/document_argument.hpp"
-#include "document/code_page_437.hpp"
+#include "base/code_page_437.hpp"
 #include "document/markup_scan.hpp"
 
 namespace folivex::cli {
@@ -23,7 +23,7 @@ constexpr int unlikely_status = 1;
 std::string place(const MarkupEvent& e) { return std::to_string(e.line) + ":" + std::to_string(e.column); }
 
 int check(DocumentArgument& document) {
-    if (auto why = document.check()) return fail(*why);
+    if (auto checked = document.check(); !checked) return fail(checked.error);
     auto package = document.open();
     if (!package) return fail(package.error);
     auto events = scan_markup(package.value->text);

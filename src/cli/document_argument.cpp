@@ -9,7 +9,7 @@
 
 #include "cli/command.hpp"
 #include "document/carried_document.hpp"
-#include "document/code_page_437.hpp"
+#include "base/code_page_437.hpp"
 #include "document/image.hpp"
 #include "document/markup_scan.hpp"
 #include "document/text_encoding.hpp"
@@ -68,33 +68,33 @@ void DocumentArgument::add_to(CLI::App& app, const char* what, bool with_engine)
         app.add_option("--engine", engine_name_, "cpp (the C++ viewer, the default) or 8086 (the executable's own)");
 }
 
-std::optional<std::string> DocumentArgument::check() {
+Checked<Done> DocumentArgument::check() {
     if (app_->count("--title")) text.title = title_;
     if (app_->count("--attribute")) {
         auto attribute = parse_attribute(attribute_);
-        if (!attribute) return "--attribute needs two hex digits, such as 1F";
+        if (!attribute) return Failure{"--attribute needs two hex digits, such as 1F"};
         text.attribute = *attribute;
     }
-    if (guide && !path.empty()) return "--guide shows the guide: give no document with it";
+    if (guide && !path.empty()) return Failure{"--guide shows the guide: give no document with it"};
     if (guide)
         for (const char* option : {"--title", "--attribute"})
-            if (app_->count(option)) return std::string(option) + " is for a text; the guide carries its own";
+            if (app_->count(option)) return Failure{std::string(option) + " is for a text; the guide carries its own"};
     if (app_->count("--cp437") && app_->count("--encoding"))
-        return "--cp437 and --encoding both name the text's encoding: give one";
+        return Failure{"--cp437 and --encoding both name the text's encoding: give one"};
     if (app_->count("--encoding") && !names_code_page_437(text.encoding) && !encoding_known(text.encoding))
-        return "--encoding needs an encoding that iconv knows, such as latin1 (iconv -l lists them); " +
-               text.encoding + " is not one";
+        return Failure{"--encoding needs an encoding that iconv knows, such as latin1 (iconv -l lists them); " +
+                       text.encoding + " is not one"};
     // As less does: a text piped in is the document when none is named.
     if (path.empty() && !guide && takes_piped_text && text_piped_in()) path = "-";
     if (path.empty())
         for (const char* option : {"--cp437", "--encoding", "--plain", "--replace"})
-            if (app_->count(option)) return std::string(option) + " is for a text: name one, or pipe one in";
+            if (app_->count(option)) return Failure{std::string(option) + " is for a text: name one, or pipe one in"};
     if (has_engine_ && app_->count("--engine")) {
         auto named = engine_named(engine_name_);
-        if (!named) return "--engine needs cpp or 8086";
+        if (!named) return Failure{"--engine needs cpp or 8086"};
         engine = *named;
     }
-    return std::nullopt;
+    return done();
 }
 
 void DocumentArgument::add_input(InputFiles& inputs) const {
@@ -140,39 +140,32 @@ Checked<DocumentPackage> DocumentArgument::package_of(std::span<const std::uint8
 }
 
 Checked<DocumentPackage> DocumentArgument::open() const {
-    using Result = Checked<DocumentPackage>;
     if (guide) return {guide_package(), {}};
     if (path.empty()) return carried_package_with(text.title, text.attribute);
     auto bytes = read();
-    if (!bytes) return Result::failure(bytes.error);
+    if (!bytes) return bytes.failure();
     if (!looks_like_mz(*bytes.value)) return package_of(*bytes.value);
-    auto read = read_executable(*bytes.value);
-    if (!read) return Result::failure(path + ": " + read.error);
+    auto read = document_executable_of(*bytes.value, path);
+    if (!read) return read.failure();
     return {std::move(read.value->package), {}};
 }
 
 Checked<ExecutableImage> DocumentArgument::executable() const {
-    using Result = Checked<ExecutableImage>;
-    if (guide) {
-        auto made = make_executable(guide_package(), std::span<const std::uint8_t>{});
-        if (!made) return Result::failure(made.error);
-        return {ExecutableImage{std::move(*made.value), "GUIDE.EXE"}, {}};
+    Checked<DocumentPackage> package;
+    std::span<const std::uint8_t> notice;  // the carried document's own; none for the guide and a text
+    if (guide || path.empty()) {
+        package = open();
+        if (!guide) notice = carried_file("notice.txt");
+    } else {
+        auto bytes = read();
+        if (!bytes) return bytes.failure();
+        if (looks_like_mz(*bytes.value)) return {ExecutableImage{std::move(*bytes.value), program().name}, {}};
+        package = package_of(*bytes.value);
     }
-    if (path.empty()) {
-        auto package = carried_package_with(text.title, text.attribute);
-        if (!package) return Result::failure(package.error);
-        auto made = make_executable(*package.value, carried_file("notice.txt"));
-        if (!made) return Result::failure(made.error);
-        return {ExecutableImage{std::move(*made.value)}, {}};
-    }
-    auto bytes = read();
-    if (!bytes) return Result::failure(bytes.error);
-    if (looks_like_mz(*bytes.value)) return {ExecutableImage{std::move(*bytes.value), program_name(path, false)}, {}};
-    auto package = package_of(*bytes.value);
-    if (!package) return Result::failure(package.error);
-    auto made = make_executable(*package.value, std::span<const std::uint8_t>{});
-    if (!made) return Result::failure(made.error);
-    return {ExecutableImage{std::move(*made.value), program_name(path, true)}, {}};
+    if (!package) return package.failure();
+    auto made = make_executable(*package.value, notice);
+    if (!made) return made.failure();
+    return {ExecutableImage{std::move(*made.value), program().name}, {}};
 }
 
 std::string DocumentArgument::host_file() const {

@@ -10,7 +10,7 @@
 #include <string>
 
 #include "document/open_document.hpp"
-#include "document/safe_write.hpp"
+#include "base/safe_write.hpp"
 #include "run/engine.hpp"
 #include "run/headless_run.hpp"
 
@@ -42,8 +42,9 @@ struct DocumentArgument {
     // subcommand's command line; --engine too when `with_engine`. The object
     // must stay where it is while the line is read.
     void add_to(CLI::App&, const char* what, bool with_engine);
-    // Once the line is read: the reason why its values cannot be used.
-    std::optional<std::string> check();
+    // Once the line is read: refused with the reason when its values cannot
+    // be used.
+    Checked<Done> check();
 
     // Notes the named document among the files the subcommand reads.
     void add_input(InputFiles&) const;

@@ -6,8 +6,8 @@
 
 #include "cli/command.hpp"
 #include "document/open_document.hpp"
-#include "document/safe_write.hpp"
-#include "document/text_import.hpp"
+#include "base/code_page_437.hpp"
+#include "base/safe_write.hpp"
 
 namespace folivex::cli {
 
@@ -22,7 +22,7 @@ struct ExtractOptions {
 int extract(const ExtractOptions& o) {
     InputFiles inputs;
     inputs.add(o.input, "the executable");
-    if (auto refused = inputs.refusal(o.output)) return fail(*refused);
+    if (auto checked = inputs.check_output(o.output); !checked) return fail(checked.error);
     auto read = read_document_executable(o.input);
     if (!read) return fail(read.error);
     const auto& text = read.value->package.text;
@@ -31,7 +31,7 @@ int extract(const ExtractOptions& o) {
         std::string converted = text_to_utf8(text);
         bytes.assign(converted.begin(), converted.end());
     }
-    if (auto why = write_file_safely(o.output, bytes, inputs)) return fail(*why);
+    if (auto written = write_file_safely(o.output, bytes, inputs); !written) return fail(written.error);
     return 0;
 }
 

@@ -11,10 +11,10 @@
 #include "cli/command.hpp"
 #include "cli/output_name.hpp"
 #include "cli/document_argument.hpp"
-#include "document/code_page_437.hpp"
+#include "base/code_page_437.hpp"
 #include "document/image.hpp"
 #include "document/make_package.hpp"
-#include "document/safe_write.hpp"
+#include "base/safe_write.hpp"
 #include "pc/web/html_page.hpp"
 
 namespace folivex::cli {
@@ -27,11 +27,11 @@ struct HtmlOptions {
 };
 
 int html(HtmlOptions& o) {
-    if (auto why = o.document.check()) return fail(*why);
+    if (auto checked = o.document.check(); !checked) return fail(checked.error);
     if (o.out_path.empty()) return fail("html needs -o and the page's file name");
     InputFiles inputs;
     o.document.add_input(inputs);
-    if (auto refused = inputs.refusal(o.out_path)) return fail(*refused);
+    if (auto checked = inputs.check_output(o.out_path); !checked) return fail(checked.error);
     note_other_extension(o.out_path, {"html", "htm"}, "a web page");
     auto executable = o.document.executable();
     if (!executable) return fail(executable.error);
@@ -44,8 +44,9 @@ int html(HtmlOptions& o) {
     auto page = html_page(built_page_parts(), executable.value->file, title);
     if (!page) return fail(page.error);
     const std::string& bytes = *page.value;
-    if (auto why = write_file_safely(o.out_path, std::vector<std::uint8_t>(bytes.begin(), bytes.end()), inputs))
-        return fail(*why);
+    if (auto written = write_file_safely(o.out_path, std::vector<std::uint8_t>(bytes.begin(), bytes.end()), inputs);
+        !written)
+        return fail(written.error);
     return 0;
 }
 

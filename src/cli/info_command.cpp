@@ -8,10 +8,10 @@
 
 #include "cli/command.hpp"
 #include "document/open_document.hpp"
-#include "document/code_page_437.hpp"
+#include "base/code_page_437.hpp"
 #include "document/image_layout.hpp"
 #include "document/make_package.hpp"
-#include "document/safe_write.hpp"
+#include "base/safe_write.hpp"
 
 namespace folivex::cli {
 
@@ -72,8 +72,9 @@ int info(const std::string& path, bool map) {
     if (map) out += "\n" + layout_map(package);
     InputFiles inputs;
     inputs.add(path, "the executable");
-    if (auto why = write_file_safely("-", {reinterpret_cast<const std::uint8_t*>(out.data()), out.size()}, inputs))
-        return fail(*why);
+    if (auto written = write_file_safely("-", {reinterpret_cast<const std::uint8_t*>(out.data()), out.size()}, inputs);
+        !written)
+        return fail(written.error);
     return 0;
 }
 

@@ -9,7 +9,7 @@
 #include "document/carried_document.hpp"
 #include "document/image.hpp"
 #include "document/make_package.hpp"
-#include "document/safe_write.hpp"
+#include "base/safe_write.hpp"
 #include "document/text_import.hpp"
 
 namespace folivex::cli {
@@ -25,7 +25,7 @@ struct MakeOptions {
 Checked<std::vector<std::uint8_t>> read_notice(const std::string& path, bool code_page_437) {
     using Result = Checked<std::vector<std::uint8_t>>;
     auto bytes = read_whole_file(path);
-    if (!bytes) return Result::failure(bytes.error);
+    if (!bytes) return bytes.failure();
     auto notice = import_text(*bytes.value, {.code_page_437 = code_page_437, .markup = false});
     if (!notice) return Result::failure(path + ": " + notice.error);
     return notice;
@@ -34,13 +34,13 @@ Checked<std::vector<std::uint8_t>> read_notice(const std::string& path, bool cod
 int make(MakeOptions& o, const CLI::App& app) {
     // A notice read from the standard input leaves it to the notice.
     if (o.notice_path == "-") o.document.takes_piped_text = false;
-    if (auto why = o.document.check()) return fail(*why);
+    if (auto checked = o.document.check(); !checked) return fail(checked.error);
     const DocumentArgument& document = o.document;
     if (o.output.empty()) return fail("make needs -o OUT.EXE, the executable to write");
     InputFiles inputs;
     document.add_input(inputs);
     if (app.count("--notice")) inputs.add(o.notice_path, "the notice");
-    if (auto refused = inputs.refusal(o.output)) return fail(*refused);
+    if (auto checked = inputs.check_output(o.output); !checked) return fail(checked.error);
 
     Checked<DocumentPackage> package = document.open();
     if (!package) return fail(package.error);
@@ -56,7 +56,7 @@ int make(MakeOptions& o, const CLI::App& app) {
     }
     auto executable = make_executable(*package.value, notice);
     if (!executable) return fail(executable.error);
-    if (auto why = write_file_safely(o.output, *executable.value, inputs)) return fail(*why);
+    if (auto written = write_file_safely(o.output, *executable.value, inputs); !written) return fail(written.error);
     if (type_stops_before_banner(*executable.value))
         note("note: the header of " + o.output + " holds a 1Ah byte, so DOS's TYPE stops before the banner");
     return 0;

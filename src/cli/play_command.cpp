@@ -11,8 +11,8 @@
 
 #include "cli/command.hpp"
 #include "cli/run_options.hpp"
-#include "document/safe_write.hpp"
-#include "posix/folder_files.hpp"
+#include "base/safe_write.hpp"
+#include "base/folder_files.hpp"
 #include "run/headless_run.hpp"
 
 namespace folivex::cli {
@@ -28,19 +28,19 @@ std::span<const std::uint8_t> bytes_of(const std::string& s) {
 // What the printers received goes to LPT1.PRN and LPT2.PRN in the
 // working folder, as files of the folder's own: never through a link.
 // One that is an input of the command is refused as every output is.
-std::optional<std::string> write_printer_files(const HeadlessRun& run, const InputFiles& inputs) {
+Checked<Done> write_printer_files(const HeadlessRun& run, const InputFiles& inputs) {
     int folder = -1;
-    std::optional<std::string> error;
-    for (int printer = 1; printer <= 2 && !error; ++printer) {
+    Checked<Done> written = done();
+    for (int printer = 1; printer <= 2 && written; ++printer) {
         const auto& bytes = run.pc->printer_output(printer);
         if (bytes.empty()) continue;
         std::string name = "LPT" + std::to_string(printer) + ".PRN";
-        if ((error = inputs.refusal(name))) break;
-        if (folder < 0 && (folder = open_folder("")) < 0) return "cannot open the working folder";
-        error = write_own_file(folder, name, bytes);
+        if (!(written = inputs.check_output(name))) break;
+        if (folder < 0 && (folder = open_folder("")) < 0) return Failure{"cannot open the working folder"};
+        written = write_own_file(folder, name, bytes);
     }
     if (folder >= 0) ::close(folder);
-    return error;
+    return written;
 }
 
 struct PlayOptions {
@@ -50,14 +50,13 @@ struct PlayOptions {
 };
 
 int play(PlayOptions& o) {
-    if (auto why = o.run.check()) return fail(*why);
+    if (auto checked = o.run.check(); !checked) return fail(checked.error);
     RunOptions& run_options = o.run;
     const std::string& trace_file = o.trace_file;
     InputFiles inputs = run_options.inputs();
     // The trace's file is opened before the run, as a shell opens one.
-    std::string why;
-    std::optional<SafeFile> trace = trace_file.empty() ? std::nullopt : begin_output(trace_file, inputs, why);
-    if (!trace_file.empty() && !trace) return fail(why);
+    Checked<SafeFile> trace = trace_file.empty() ? Checked<SafeFile>{} : begin_output(trace_file, inputs);
+    if (!trace_file.empty() && !trace) return fail(trace.error);
     auto script = run_options.script();
     if (!script) return fail(script.error);
     auto pc = std::make_unique<VirtualPc>(std::move(*script.value), run_options.mode);
@@ -78,11 +77,12 @@ int play(PlayOptions& o) {
         if (!ran) return fail(ran.error);
         run = std::move(*ran.value);
     }
-    if (auto error = write_file_safely("-", bytes_of(report(run, o.report)), inputs)) return fail(*error);
-    if (auto error = write_printer_files(run, inputs)) return fail(*error);
+    if (auto written = write_file_safely("-", bytes_of(report(run, o.report)), inputs); !written)
+        return fail(written.error);
+    if (auto written = write_printer_files(run, inputs); !written) return fail(written.error);
     if (trace)
-        if (auto error = finish_output(*trace, trace_file, bytes_of(run.pc->machine().trace.text())))
-            return fail(*error);
+        if (auto written = finish_output(*trace.value, trace_file, bytes_of(run.pc->machine().trace.text())); !written)
+            return fail(written.error);
     return run.end == HeadlessRun::End::stopped ? stopped_status : 0;
 }
 

@@ -26,14 +26,14 @@ void RunOptions::add_to(CLI::App& app, bool with_engine) {
     app.add_option("--mode", mode_, "the video mode the run starts in, 0 to 255 (default 3)");
 }
 
-std::optional<std::string> RunOptions::check() {
+Checked<Done> RunOptions::check() {
     // Keys read from the standard input leave it to them.
     if (std::find(key_files_.begin(), key_files_.end(), "-") != key_files_.end()) document.takes_piped_text = false;
-    if (auto why = document.check()) return why;
+    if (auto checked = document.check(); !checked) return checked;
     if (app_->count("--mode")) {
         if (mode_.empty() || mode_.size() > 3 || mode_.find_first_not_of("0123456789") != std::string::npos ||
             std::stoi(mode_) > 255)
-            return "--mode needs a mode number from 0 to 255";
+            return Failure{"--mode needs a mode number from 0 to 255"};
         mode = static_cast<std::uint8_t>(std::stoi(mode_));
     }
     // The scripts in the order given, --keys and --keys-file alike.
@@ -46,13 +46,13 @@ std::optional<std::string> RunOptions::check() {
         } else if (option->get_name() == "--keys-file") {
             const std::string& name = key_files_.at(next_file++);
             auto read = read_limited_file(name, largest_key_file, " for a key script");
-            if (!read) return read.error;
+            if (!read) return read.failure();
             script_text_ += ' ';
             key_file_texts_.push_back({script_text_.size(), name});
             script_text_ += std::string(read.value->begin(), read.value->end());
         }
     }
-    return std::nullopt;
+    return done();
 }
 
 InputFiles RunOptions::inputs() const {

@@ -20,8 +20,9 @@ struct RunOptions {
     // Adds the document, --keys, --keys-file and --mode to the command line,
     // and --engine when `with_engine`.
     void add_to(CLI::App&, bool with_engine);
-    // Once the line is read: the reason why its values cannot be used.
-    std::optional<std::string> check();
+    // Once the line is read: refused with the reason when its values cannot
+    // be used.
+    Checked<Done> check();
     // The keys; a fault in a key file is told with the file's name, line and
     // column.
     Checked<KeyScript> script() const;

@@ -14,8 +14,8 @@
 #include "cli/output_name.hpp"
 #include "cli/run_options.hpp"
 #include "document/make_package.hpp"
-#include "document/safe_write.hpp"
-#include "document/code_page_437.hpp"
+#include "base/safe_write.hpp"
+#include "base/code_page_437.hpp"
 #include "run/gif_capture.hpp"
 #include "run/picture_capture.hpp"
 #include "picture/ansi_writer.hpp"
@@ -75,7 +75,7 @@ struct ShotOptions {
 };
 
 int shot(ShotOptions& o, const CLI::App& app) {
-    if (auto why = o.run.check()) return fail(*why);
+    if (auto checked = o.run.check(); !checked) return fail(checked.error);
     RunOptions& run_options = o.run;
     picture::PictureOptions& picture_options = o.picture;
     const std::string& out_path = o.out_path;
@@ -100,7 +100,7 @@ int shot(ShotOptions& o, const CLI::App& app) {
                     ": name it .png, .gif, .ans or .bin, or give --format");
     // A name that is one of the inputs is refused before the run, and so
     // gets no note about its extension.
-    if (auto refused = run_options.inputs().refusal(out_path)) return fail(*refused);
+    if (auto checked = run_options.inputs().check_output(out_path); !checked) return fail(checked.error);
     if (app.count("--format")) note_other_extension(out_path, {o.format_name}, picture_kind(format));
     if (utf8 && format != Format::ans) return fail("--utf8 is for ANSI pictures (.ans)");
     if (scaled && format != Format::png && format != Format::gif)
@@ -112,9 +112,9 @@ int shot(ShotOptions& o, const CLI::App& app) {
     if (!package) return fail(package.error);
     auto prepare = [&](Machine& machine) { start_program(machine, run_options.document); };
     if (format == Format::gif) {
-        auto error = write_gif_of_run(*package.value, std::move(*script.value), run_options.mode, picture_options,
+        auto written = write_gif_of_run(*package.value, std::move(*script.value), run_options.mode, picture_options,
                                       out_path, run_options.inputs(), prepare);
-        return error ? fail(*error) : 0;
+        return written ? 0 : fail(written.error);
     }
     // Only the last screen is drawn: the frames are let go as they come.
     RecordedRun recorded = run_recorded(*package.value, std::move(*script.value), run_options.mode,
@@ -140,7 +140,7 @@ int shot(ShotOptions& o, const CLI::App& app) {
     }
     case Format::none: break;
     }
-    if (auto error = write_file_safely(out_path, bytes, run_options.inputs())) return fail(*error);
+    if (auto written = write_file_safely(out_path, bytes, run_options.inputs()); !written) return fail(written.error);
     return 0;
 }
 

@@ -81,7 +81,7 @@ int ended_by_signal(std::optional<TerminalSession>& session, NotesHeld& notes) {
 int view(DocumentArgument& document, bool run_commands) {
     // A text piped in is the document (DocumentArgument takes it), and the
     // keys come from the terminal.
-    if (auto why = document.check()) return fail(*why);
+    if (auto checked = document.check(); !checked) return fail(checked.error);
     // The notes of a text (its encoding, replaced characters, markup that
     // acts) come once the terminal is given back: the screen would hide them.
     NotesHeld notes;

@@ -57,14 +57,13 @@ const DocumentPackage& guide_package() {
 }
 
 Checked<DocumentPackage> carried_package_with(const std::optional<std::string>& new_title, std::uint8_t attribute) {
-    using Result = Checked<DocumentPackage>;
     DocumentPackage package = carried_package();
     package.initial_attribute = attribute;
     if (new_title) {
         auto imported = import_title(*new_title);
-        if (!imported) return Result::failure(imported.error);
+        if (!imported) return imported.failure();
         auto title_line = centred_title(*imported.value);
-        if (!title_line) return Result::failure(title_line.error);
+        if (!title_line) return title_line.failure();
         package.title_line = *title_line.value;
     }
     return {std::move(package), {}};

@@ -10,8 +10,8 @@
 #include <string_view>
 #include <vector>
 
-#include "document/checked.hpp"
-#include "viewer/document_package.hpp"
+#include "base/checked.hpp"
+#include "viewer/core/document_package.hpp"
 
 namespace folivex {
 

@@ -155,7 +155,7 @@ std::optional<std::vector<std::string>> banner_notice(const Banner& banner) {
 Checked<std::vector<std::uint8_t>> make_executable(const DocumentPackage& package,
                                                    const Banner& banner) {
     using Result = Checked<std::vector<std::uint8_t>>;
-    if (auto why = check_package(package)) return Result::failure(*why);
+    if (auto checked = check_package(package); !checked) return checked.failure();
     if (banner.back() != end_of_file) return Result::failure("the banner does not end in 1Ah");
 
     // check_package keeps the package's end at or below FFF0h, so every
@@ -280,7 +280,7 @@ Checked<DocumentExecutable> read_executable(std::span<const std::uint8_t> file) 
                            ", outside the text " + hex(text_address) + " to " + hex(text_end));
         package.line_table.push_back(static_cast<std::uint16_t>(entry - text_address));
     }
-    if (auto why = check_package(package)) return damaged(*why);
+    if (auto checked = check_package(package); !checked) return damaged(checked.error);
     for (std::size_t i = 0; i < title_line_size; ++i)
         package.title_line[i] = byte(title_line_at + static_cast<std::uint32_t>(i));
     package.initial_attribute = byte(text_attribute_at);

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "document/image_layout.hpp"
-#include "document/checked.hpp"
+#include "base/checked.hpp"
 
 namespace folivex {
 

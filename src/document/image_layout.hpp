@@ -11,7 +11,7 @@
 #include <cstdint>
 #include <string_view>
 
-#include "viewer/document_package.hpp"
+#include "viewer/core/document_package.hpp"
 
 namespace folivex {
 

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <span>
 
-#include "viewer/view_state.hpp"
+#include "viewer/core/view_state.hpp"
 
 namespace folivex {
 

@@ -9,14 +9,14 @@
 #include <string>
 #include <string_view>
 
-#include "document/checked.hpp"
-#include "viewer/document_package.hpp"
+#include "base/checked.hpp"
+#include "viewer/core/document_package.hpp"
 
 namespace folivex {
 
-// Nothing when a title of that many characters fits the title row (80 of
-// them do), otherwise the reason.
-std::optional<std::string> check_title_length(std::size_t characters);
+// Whether a title of that many characters fits the title row (80 of them
+// do); refused with the reason when it does not.
+Checked<Done> check_title_length(std::size_t characters);
 
 // The title row's text as code page 437 bytes: its shown 80 bytes without
 // the zero bytes, and without the blanks at either end.
@@ -34,7 +34,7 @@ Checked<DocumentPackage> make_package(std::vector<std::uint8_t>&& text, std::str
                                       std::uint8_t initial_attribute);
 
 // Checks a package read from elsewhere (an executable image) against the same
-// invariants. Gives the reason for the first one broken, or nothing.
-std::optional<std::string> check_package(const DocumentPackage&);
+// invariants; refused with the reason for the first one broken.
+Checked<Done> check_package(const DocumentPackage&);
 
 }  // namespace folivex

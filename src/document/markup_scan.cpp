@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "viewer/colour_code.hpp"
+#include "viewer/core/markup_rules.hpp"
 
 namespace folivex {
 

@@ -13,7 +13,7 @@
 #include "document/make_package.hpp"
 #include "document/text_encoding.hpp"
 #include "document/text_import.hpp"
-#include "viewer/screen_size.hpp"
+#include "viewer/core/screen_size.hpp"
 
 namespace folivex {
 
@@ -41,21 +41,20 @@ const std::string what_fits = "a document holds " + std::to_string(room_for_line
 std::string name_of(const std::string& path) { return path == "-" ? "the standard input" : path; }
 
 // Whether the imported text (every line ended in CR LF) fits a document;
-// the reason, with the file's own bytes and lines, when it does not.
-std::optional<std::string> check_room(const std::string& path, std::size_t file_bytes,
-                                      std::span<const std::uint8_t> text) {
+// refused with the file's own bytes and lines when it does not.
+Checked<Done> check_room(const std::string& path, std::size_t file_bytes, std::span<const std::uint8_t> text) {
     std::size_t lines = static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n'));
     std::size_t need = text.size() - 2 * lines + bytes_a_line_takes * lines;
-    if (need <= room_for_lines) return std::nullopt;
+    if (need <= room_for_lines) return done();
     std::string name = name_of(path);
     if (bytes_a_line_takes * lines > room_for_lines)
-        return name + " has too many lines: " + std::to_string(lines) + ", where at most " +
-               std::to_string(room_for_lines / bytes_a_line_takes) + " fit, even empty ones; " + what_fits;
+        return Failure{name + " has too many lines: " + std::to_string(lines) + ", where at most " +
+                       std::to_string(room_for_lines / bytes_a_line_takes) + " fit, even empty ones; " + what_fits};
     std::size_t over = need - room_for_lines;
     std::size_t most = file_bytes > over ? file_bytes - over : 0;
-    return name + " is too large: " + std::to_string(file_bytes) + " bytes in " + std::to_string(lines) +
-           (lines == 1 ? " line" : " lines") + ", where at most " + std::to_string(most) +
-           " bytes fit with that many lines; " + what_fits;
+    return Failure{name + " is too large: " + std::to_string(file_bytes) + " bytes in " + std::to_string(lines) +
+                   (lines == 1 ? " line" : " lines") + ", where at most " + std::to_string(most) +
+                   " bytes fit with that many lines; " + what_fits};
 }
 
 // The file's name as a title: cut to 80 characters, with '?' for what the
@@ -79,7 +78,7 @@ Checked<DocumentPackage> package_text(std::span<const std::uint8_t> bytes, const
     std::string title;
     if (options.title) {
         auto imported = import_title(*options.title);
-        if (!imported) return Result::failure(imported.error);
+        if (!imported) return imported.failure();
         title = *imported.value;
     } else {
         title = title_from_name(path);
@@ -98,7 +97,7 @@ Checked<DocumentPackage> package_text(std::span<const std::uint8_t> bytes, const
     auto text = import_text(bytes, {.code_page_437 = code_page_437, .plain = options.plain, .replace = options.replace},
                             report);
     if (!text) return Result::failure(path + ": " + text.error);
-    if (auto why = check_room(path, file_bytes, *text.value)) return Result::failure(*why);
+    if (auto room = check_room(path, file_bytes, *text.value); !room) return room.failure();
     auto made = make_package(std::move(*text.value), title, options.attribute);
     if (!made) return Result::failure(path + ": " + made.error);
     return made;
@@ -148,14 +147,6 @@ Checked<std::vector<std::uint8_t>> read_whole_file(const std::string& path) {
     return read_limited_file(path, largest_input, "; " + what_fits);
 }
 
-Checked<DocumentPackage> read_text_document(const std::string& path, const TextOptions& options,
-                                            ImportReport* report) {
-    using Result = Checked<DocumentPackage>;
-    auto bytes = read_whole_file(path);
-    if (!bytes) return Result::failure(bytes.error);
-    return package_text(*bytes.value, path, options, report);
-}
-
 std::vector<std::string> report_notes(const std::string& path, const ImportReport& report, bool with_markup) {
     std::string name = name_of(path);
     std::vector<std::string> notes;
@@ -175,10 +166,14 @@ std::vector<std::string> report_notes(const std::string& path, const ImportRepor
 }
 
 Checked<DocumentExecutable> read_document_executable(const std::string& path) {
-    using Result = Checked<DocumentExecutable>;
     auto bytes = read_whole_file(path);
-    if (!bytes) return Result::failure(bytes.error);
-    auto read = read_executable(*bytes.value);
+    if (!bytes) return bytes.failure();
+    return document_executable_of(*bytes.value, path);
+}
+
+Checked<DocumentExecutable> document_executable_of(std::span<const std::uint8_t> bytes, const std::string& path) {
+    using Result = Checked<DocumentExecutable>;
+    auto read = read_executable(bytes);
     if (!read) return Result::failure(path + ": " + read.error);
     return read;
 }

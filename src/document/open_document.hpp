@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "document/image.hpp"
-#include "document/checked.hpp"
+#include "base/checked.hpp"
 #include "document/text_import.hpp"
 
 namespace folivex {
@@ -32,17 +32,16 @@ Checked<std::vector<std::uint8_t>> read_limited_file(const std::string& path, st
 // one.
 Checked<std::vector<std::uint8_t>> read_whole_file(const std::string& path);
 
-// The package of a text file: its text imported (UTF-8 or code page 437),
-// with the options' title and attribute; what the import found worth
-// telling goes into the report.
-Checked<DocumentPackage> read_text_document(const std::string& path, const TextOptions& options,
-                                            ImportReport* report = nullptr);
-// The same for a text already read.
+// The package of a text read from path: its text imported (UTF-8 or code
+// page 437), with the options' title and attribute; what the import found
+// worth telling goes into the report.
 Checked<DocumentPackage> package_text(std::span<const std::uint8_t> bytes, const std::string& path,
                                       const TextOptions& options, ImportReport* report = nullptr);
 
 // The document executable at path, whoever built it.
 Checked<DocumentExecutable> read_document_executable(const std::string& path);
+// The same for the bytes already read from path.
+Checked<DocumentExecutable> document_executable_of(std::span<const std::uint8_t> bytes, const std::string& path);
 
 // The one-line notes of a report, each naming the file.
 std::vector<std::string> report_notes(const std::string& path, const ImportReport&, bool with_markup);

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "document/checked.hpp"
+#include "base/checked.hpp"
 
 namespace folivex {
 

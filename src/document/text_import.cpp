@@ -5,10 +5,10 @@
 #include <cstring>
 #include <optional>
 
-#include "document/code_page_437.hpp"
+#include "base/code_page_437.hpp"
 #include "document/make_package.hpp"
 #include "document/markup_scan.hpp"
-#include "viewer/document_package.hpp"
+#include "viewer/core/document_package.hpp"
 
 namespace folivex {
 
@@ -291,21 +291,8 @@ Checked<std::string> import_title(std::string_view title) {
     } else {
         out.assign(title);
     }
-    if (auto why = check_title_length(out.size())) return Result::failure(*why);
+    if (auto fits = check_title_length(out.size()); !fits) return fits.failure();
     return {std::move(out), {}};
-}
-
-std::string text_to_utf8(std::span<const std::uint8_t> text) {
-    std::string out;
-    out.reserve(text.size());
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        if (text[i] == CR && i + 1 < text.size() && text[i + 1] == LF) continue;
-        if (text[i] == LF)
-            out += '\n';
-        else
-            append_utf8(out, code_page_437[text[i]]);
-    }
-    return out;
 }
 
 }  // namespace folivex

@@ -13,7 +13,7 @@
 #include <utility>
 #include <vector>
 
-#include "document/checked.hpp"
+#include "base/checked.hpp"
 
 namespace folivex {
 
@@ -57,8 +57,5 @@ std::uint8_t nearest_code_page_437(char32_t code_point);
 // A title given as UTF-8 (or, when it is not valid UTF-8, code page 437),
 // as code page 437 bytes. Refuses one over 80 characters.
 Checked<std::string> import_title(std::string_view title);
-
-// The text as UTF-8 with LF line ends, each byte as its code page 437 glyph.
-std::string text_to_utf8(std::span<const std::uint8_t> text);
 
 }  // namespace folivex

@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "viewer/screen_size.hpp"
+#include "viewer/core/screen_size.hpp"
 
 namespace folivex::picture {
 

@@ -5,17 +5,16 @@
 
 namespace folivex {
 
-std::optional<std::string> write_gif_of_run(const DocumentPackage& package, KeyScript script, std::uint8_t mode,
-                                            const picture::PictureOptions& options, const std::string& path,
-                                            const InputFiles& inputs, const Prepare& prepare) {
-    std::string why;
-    auto file = begin_output(path, inputs, why);
-    if (!file) return why;
-    picture::GifWriter gif(options, [&file](std::span<const std::uint8_t> bytes) { file->write(bytes); });
+Checked<Done> write_gif_of_run(const DocumentPackage& package, KeyScript script, std::uint8_t mode,
+                               const picture::PictureOptions& options, const std::string& path,
+                               const InputFiles& inputs, const Prepare& prepare) {
+    auto file = begin_output(path, inputs);
+    if (!file) return file.failure();
+    picture::GifWriter gif(options, [&file](std::span<const std::uint8_t> bytes) { file.value->write(bytes); });
     run_recorded(package, std::move(script), mode, [&gif](const picture::AnimationFrame& f) { gif.add(f); },
                  prepare);
     gif.finish();
-    return finish_output(*file, path, {});
+    return finish_output(*file.value, path, {});
 }
 
 }  // namespace folivex

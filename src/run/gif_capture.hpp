@@ -6,17 +6,16 @@
 #include <optional>
 #include <string>
 
-#include "document/safe_write.hpp"
+#include "base/safe_write.hpp"
 #include "picture/cell_renderer.hpp"
 #include "run/picture_capture.hpp"
 
 namespace folivex {
 
-// Nothing on success, otherwise the one-line reason ("cannot write OUT: ...",
-// or the refusal of a name that is one of the inputs); `prepare` as for
-// run_recorded.
-std::optional<std::string> write_gif_of_run(const DocumentPackage&, KeyScript, std::uint8_t mode,
-                                            const picture::PictureOptions&, const std::string& path,
-                                            const InputFiles& inputs, const Prepare& prepare = nullptr);
+// Writes the run's GIF, or fails with the one-line reason ("cannot write
+// OUT: ...", or the refusal of a name that is one of the inputs); `prepare`
+// as for run_recorded.
+Checked<Done> write_gif_of_run(const DocumentPackage&, KeyScript, std::uint8_t mode, const picture::PictureOptions&,
+                               const std::string& path, const InputFiles& inputs, const Prepare& prepare = nullptr);
 
 }  // namespace folivex

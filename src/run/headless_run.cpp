@@ -5,7 +5,7 @@
 #include "document/image.hpp"
 #include "document/image_state.hpp"
 #include "pc/cpu/mz_loader.hpp"
-#include "document/code_page_437.hpp"
+#include "base/code_page_437.hpp"
 
 namespace folivex {
 
@@ -37,7 +37,7 @@ Checked<HeadlessRun> run_headless(const ExecutableImage& image, std::unique_ptr<
     machine.run_untrusted_code();
     machine.programs.set_program("C:\\" + image.name);
     auto start = load_executable(machine, image.file);
-    if (!start) return Checked<HeadlessRun>::failure(start.error);
+    if (!start) return start.failure();
 
     HeadlessRun run;
     Cpu8086 cpu(machine, *start.value, limits);
@@ -58,7 +58,7 @@ Checked<HeadlessRun> run_headless(Engine engine, const DocumentPackage& package,
                                   CpuLimits limits) {
     if (engine == Engine::cpp) return {run_headless(package, std::move(pc)), {}};
     auto file = make_executable(package, std::span<const std::uint8_t>{});
-    if (!file) return Checked<HeadlessRun>::failure(file.error);
+    if (!file) return file.failure();
     return run_headless(ExecutableImage{std::move(*file.value)}, std::move(pc), limits);
 }
 

@@ -10,9 +10,9 @@
 #include <string>
 #include <vector>
 
-#include "document/checked.hpp"
-#include "viewer/document_package.hpp"
-#include "viewer/view_state.hpp"
+#include "base/checked.hpp"
+#include "viewer/core/document_package.hpp"
+#include "viewer/core/view_state.hpp"
 #include "pc/cpu/cpu_8086.hpp"
 #include "pc/headless/virtual_pc.hpp"
 #include "run/engine.hpp"

@@ -5,8 +5,8 @@
 // program catches it here, never the program itself.
 #pragma once
 
-#include "frame/command_loop.hpp"
-#include "viewer/platform.hpp"
+#include "viewer/frame/command_loop.hpp"
+#include "viewer/core/platform.hpp"
 
 namespace folivex {
 

@@ -7,7 +7,7 @@
 
 #include <string>
 
-#include "viewer/document_package.hpp"
+#include "viewer/core/document_package.hpp"
 #include "pc/cpu/cpu_8086.hpp"
 #include "pc/terminal/terminal_pc.hpp"
 #include "run/headless_run.hpp"

@@ -4,7 +4,7 @@
 #include <sstream>
 
 #include "cli/run_folivex.hpp"
-#include "document/code_page_437.hpp"
+#include "base/code_page_437.hpp"
 #include "picture/picture_decode.hpp"
 #include "scratch_folder.hpp"
 

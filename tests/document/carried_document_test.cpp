@@ -42,7 +42,7 @@ std::vector<std::string> split_crlf(std::span<const std::uint8_t> text, std::str
 
 TEST(CarriedDocument, PackageHasThisBuildsFigures) {
     const DocumentPackage& p = carried_package();
-    EXPECT_EQ(check_package(p), std::nullopt);
+    EXPECT_EQ(check_package(p).error, "");
     EXPECT_EQ(p.text_length(), 0x314E);
     EXPECT_EQ(p.text.size(), 12622u);
     EXPECT_EQ(p.line_entries(), 0x118);

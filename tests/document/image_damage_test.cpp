@@ -37,7 +37,7 @@ TEST(DamagedExecutable, IsReadSoundlyOrRefusedWithOneLine) {
         }
         auto read = read_executable(file);
         if (read) {
-            EXPECT_EQ(check_package(read.value->package), std::nullopt) << "round " << round;
+            EXPECT_EQ(check_package(read.value->package).error, "") << "round " << round;
         } else {
             ++refused;
             const std::string& why = read.error;

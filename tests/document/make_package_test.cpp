@@ -21,7 +21,7 @@ TEST(MakePackage, BuildsTheLineTableFromTheLineEnds) {
     EXPECT_EQ(p.text_length(), 18);
     EXPECT_EQ(p.line_table_address(), 0x1768 + 18);
     EXPECT_EQ(p.initial_attribute, 0x1E);
-    EXPECT_EQ(check_package(p), std::nullopt);
+    EXPECT_EQ(check_package(p).error, "");
 }
 
 TEST(MakePackage, CentresTheTitleWithTheSmallerHalfInFront) {
@@ -102,11 +102,11 @@ TEST(CheckPackage, FindsADamagedLineTable) {
     std::string text = "one\r\ntwo\r\n";
     DocumentPackage p = *make_package(bytes(text), "", 0x1F).value;
     p.line_table[1] = 4;
-    EXPECT_EQ(check_package(p), "line table entry 1 is not the start of line 1");
+    EXPECT_EQ(check_package(p).error, "line table entry 1 is not the start of line 1");
     p.line_table = {0, 5};
-    EXPECT_EQ(check_package(p), "the line table has 2 entries for more lines than that");
+    EXPECT_EQ(check_package(p).error, "the line table has 2 entries for more lines than that");
     p.line_table = {0, 5, 10, 10};
-    EXPECT_EQ(check_package(p), "the line table has 4 entries for 2 lines");
+    EXPECT_EQ(check_package(p).error, "the line table has 4 entries for 2 lines");
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <random>
 #include <string>
 
+#include "base/code_page_437.hpp"
 #include "document/text_import.hpp"
 #include "play.hpp"
 

@@ -9,9 +9,9 @@
 #include <string_view>
 
 #include "document/image_layout.hpp"
-#include "viewer/key_map.hpp"
-#include "viewer/system_texts.hpp"
-#include "viewer/viewer.hpp"
+#include "viewer/core/key_map.hpp"
+#include "viewer/core/system_texts.hpp"
+#include "viewer/core/viewer.hpp"
 #include "pc/headless/virtual_pc.hpp"
 
 namespace folivex {

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "viewer/document_package.hpp"
+#include "viewer/core/document_package.hpp"
 
 namespace folivex::dos {
 

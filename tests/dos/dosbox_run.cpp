@@ -8,7 +8,7 @@
 #include <sstream>
 
 #include "dos/key_file.hpp"
-#include "document/code_page_437.hpp"
+#include "base/code_page_437.hpp"
 
 namespace folivex::dos {
 

@@ -4,7 +4,7 @@
 #include <filesystem>
 #include <fstream>
 
-#include "document/code_page_437.hpp"
+#include "base/code_page_437.hpp"
 #include "picture/ansi_writer.hpp"
 #include "picture/cell_look.hpp"
 #include "picture/cell_renderer.hpp"

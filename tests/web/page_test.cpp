@@ -20,7 +20,7 @@
 
 #include "cli/run_folivex.hpp"
 #include "document/carried_document.hpp"
-#include "document/code_page_437.hpp"
+#include "base/code_page_437.hpp"
 #include "document/text_import.hpp"
 #include "picture/cell_look.hpp"
 #include "picture/cell_renderer.hpp"

@@ -11,7 +11,7 @@
 #include <cstdint>
 #include <span>
 
-#include "document/checked.hpp"
+#include "base/checked.hpp"
 #include "pc/cpu/registers.hpp"
 #include "pc/model/machine.hpp"
 

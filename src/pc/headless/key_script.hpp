@@ -6,8 +6,8 @@
 #include <string_view>
 #include <vector>
 
-#include "document/checked.hpp"
-#include "viewer/platform.hpp"
+#include "base/checked.hpp"
+#include "viewer/core/platform.hpp"
 
 namespace folivex {
 

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "pc/headless/key_script.hpp"
+#include "pc/headless/recorded_printers.hpp"
 #include "pc/headless/scripted_keys.hpp"
 #include "pc/headless/virtual_clock.hpp"
 #include "pc/model/machine.hpp"

@@ -6,7 +6,7 @@
 #include <unistd.h>
 
 #include "pc/host/host_programs.hpp"
-#include "posix/write_all.hpp"
+#include "base/write_all.hpp"
 
 namespace folivex {
 

@@ -10,7 +10,7 @@
 #include <cerrno>
 #include <cstdlib>
 
-#include "document/code_page_437.hpp"
+#include "base/code_page_437.hpp"
 
 extern char** environ;
 

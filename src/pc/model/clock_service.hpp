@@ -8,7 +8,7 @@
 #include <optional>
 
 #include "pc/model/pc_model.hpp"
-#include "pc/model/service_trace.hpp"
+#include "pc/model/service_calls.hpp"
 
 namespace folivex {
 
@@ -24,7 +24,7 @@ public:
 
 class ClockService {
 public:
-    ClockService(PcModel&, ServiceTrace&, TickSource&);
+    ClockService(PcModel&, ServiceCalls&, TickSource&);
     ClockService(const ClockService&) = delete;
     ClockService& operator=(const ClockService&) = delete;
 
@@ -37,6 +37,7 @@ public:
 
 private:
     PcModel& pc_;
+    ServiceCalls& calls_;
     ServiceTrace& trace_;
     TickSource& source_;
     std::optional<std::uint64_t> busy_calls_at_last_read_;

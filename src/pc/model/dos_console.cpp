@@ -4,8 +4,8 @@
 
 namespace folivex {
 
-DosConsole::DosConsole(PcModel& pc, VideoService& video, ServiceTrace& trace)
-    : pc_(pc), video_(video), trace_(trace) {}
+DosConsole::DosConsole(PcModel& pc, VideoService& video, ServiceCalls& calls)
+    : pc_(pc), video_(video), calls_(calls), trace_(calls.trace) {}
 
 void DosConsole::print_string(std::span<const std::uint8_t> text) {
     text = text.first(static_cast<std::size_t>(std::find(text.begin(), text.end(), '$') - text.begin()));
@@ -18,7 +18,7 @@ void DosConsole::print_string(std::span<const std::uint8_t> text) {
         }
     }
     if (listener_) listener_->printed(text);
-    if (trace_.call()) trace_.record("print_string " + ServiceTrace::quoted(text));
+    if (calls_.served()) trace_.record("print_string " + ServiceTrace::quoted(text));
 }
 
 }  // namespace folivex

@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <span>
 
-#include "pc/model/service_trace.hpp"
+#include "pc/model/service_calls.hpp"
 #include "pc/model/video_service.hpp"
 
 namespace folivex {
@@ -22,7 +22,7 @@ public:
 
 class DosConsole {
 public:
-    DosConsole(PcModel&, VideoService&, ServiceTrace&);
+    DosConsole(PcModel&, VideoService&, ServiceCalls&);
     DosConsole(const DosConsole&) = delete;
     DosConsole& operator=(const DosConsole&) = delete;
 
@@ -34,6 +34,7 @@ public:
 private:
     PcModel& pc_;
     VideoService& video_;
+    ServiceCalls& calls_;
     ServiceTrace& trace_;
     ConsoleListener* listener_ = nullptr;
 };

@@ -11,8 +11,8 @@
 #include <utility>
 
 #include "pc/model/dos_names.hpp"
-#include "posix/folder_files.hpp"
-#include "posix/write_all.hpp"
+#include "base/folder_files.hpp"
+#include "base/write_all.hpp"
 
 namespace folivex {
 
@@ -53,7 +53,7 @@ struct DosFiles::Place {
     bool folder_entry() const { return S_ISDIR(st.st_mode); }
 };
 
-DosFiles::DosFiles(ServiceTrace& trace, PrinterPort& printers) : trace_(trace), printers_(printers) {}
+DosFiles::DosFiles(ServiceCalls& calls, PrinterPort& printers) : calls_(calls), trace_(calls.trace), printers_(printers) {}
 
 DosFiles::~DosFiles() {
     for (auto& [handle, target] : handles_)
@@ -164,10 +164,9 @@ DosResult<FileHandle> DosFiles::open_name(const std::string& name, Opening openi
         auto plan = plan_write(place->name);
         bool careful = plan && (plan.value->through_link || plan.value->way != WritePlan::Way::replace);
         if (careful && (place->exists || plan.value->through_link)) {
-            std::string why;
-            auto file = SafeFile::begin(place->name, why, true);
+            auto file = SafeFile::begin(place->name, true);
             if (!file) return Result::failure(access_denied);
-            return add(Careful{std::move(*file), create});
+            return add(Careful{std::move(*file.value), create});
         }
     }
     // A DOS name is opened in the folder as a file of the folder's own.
@@ -216,7 +215,7 @@ DosResult<FileHandle> DosFiles::open_file(const std::string& name) { return trac
 
 DosResult<FileHandle> DosFiles::traced_open(const char* function, const std::string& name, Opening opening) {
     auto result = open_name(name, opening);
-    if (trace_.call())
+    if (calls_.served())
         trace_.record(function + (' ' + ServiceTrace::quoted(name)) + " -> " +
                       result_text(result, result ? std::to_string(*result.value) : ""));
     return result;
@@ -264,7 +263,7 @@ DosResult<std::uint16_t> DosFiles::write_file(FileHandle handle, std::span<const
         opened.written = true;
         return count(done);
     }();
-    if (trace_.call())
+    if (calls_.served())
         trace_.record("write_file " + std::to_string(handle) + ' ' + std::to_string(bytes.size()) +
                       " -> " + result_text(result, result ? std::to_string(*result.value) : ""));
     return result;
@@ -281,7 +280,7 @@ DosResult<Done> DosFiles::close_file(FileHandle handle) {
             complete = printers_.print(printer->number, printer->bytes);
         } else if (auto* careful = std::get_if<Careful>(&target)) {
             if (!careful->written) careful->file.abandon();
-            complete = !careful->written || (!careful->file.commit() && !careful->short_write);
+            complete = !careful->written || (careful->file.commit() && !careful->short_write);
         } else if (auto* download = std::get_if<Download>(&target)) {
             complete = downloads_->download(download->name, download->bytes);
         } else {
@@ -291,7 +290,7 @@ DosResult<Done> DosFiles::close_file(FileHandle handle) {
         if (!complete) return DosResult<Done>::failure(general_failure);
         return Done{};
     }();
-    if (trace_.call()) trace_.record("close_file " + std::to_string(handle) + " -> " + result_text(result, "ok"));
+    if (calls_.served()) trace_.record("close_file " + std::to_string(handle) + " -> " + result_text(result, "ok"));
     return result;
 }
 
@@ -314,7 +313,7 @@ DosResult<Done> DosFiles::delete_file(const std::string& name) {
         deleted_ = Deleted{place->name, place->st};
         return Done{};
     }();
-    if (trace_.call()) trace_.record("delete_file " + ServiceTrace::quoted(name) + " -> " + result_text(result, "ok"));
+    if (calls_.served()) trace_.record("delete_file " + ServiceTrace::quoted(name) + " -> " + result_text(result, "ok"));
     return result;
 }
 
@@ -363,7 +362,7 @@ DosResult<Done> DosFiles::rename_file(const std::string& from, const std::string
         }
         return Done{};
     }();
-    if (trace_.call())
+    if (calls_.served())
         trace_.record("rename_file " + ServiceTrace::quoted(from) + ' ' + ServiceTrace::quoted(to) +
                       " -> " + result_text(result, "ok"));
     return result;
@@ -378,7 +377,7 @@ DosResult<std::uint16_t> DosFiles::device_info(FileHandle handle) {
         // A file on drive C: (2), with bit 6 set until it is written.
         return static_cast<std::uint16_t>(0x02 | (opened.written ? 0 : 0x40));
     }();
-    if (trace_.call())
+    if (calls_.served())
         trace_.record("device_info " + std::to_string(handle) + " -> " +
                       result_text(result, result ? ServiceTrace::hex(*result.value, 4) : ""));
     return result;
@@ -387,7 +386,7 @@ DosResult<std::uint16_t> DosFiles::device_info(FileHandle handle) {
 DosResult<std::string> DosFiles::true_name(const std::string& name) {
     auto full = folivex::true_name(name);
     auto result = full ? DosResult<std::string>(*full) : DosResult<std::string>::failure(path_not_found);
-    if (trace_.call())
+    if (calls_.served())
         trace_.record("true_name " + ServiceTrace::quoted(name) + " -> " +
                       result_text(result, result ? ServiceTrace::quoted(*result.value) : ""));
     return result;

@@ -24,7 +24,7 @@
 // or DOS names of the working folder only (untrusted code): an 8.3 name on
 // drive C:, matched against the folder's entries without regard to case,
 // in the folder opened once, never through a symbolic link, and never a
-// file with a second link elsewhere (posix/folder_files.hpp). Any other
+// file with a second link elsewhere (base/folder_files.hpp). Any other
 // name fails with "path not found", and so does a name of blanks.
 //
 // A run has its limits (run_limits.hpp) on the bytes written to files and
@@ -39,7 +39,7 @@
 // A program replaces a file as the viewer's T does: open the name and ask
 // whether it is a device; if it is, write it directly; if not, make NAME.$$$
 // new, write it, delete NAME and rename NAME.$$$ to NAME. On the host's names the
-// careful editor's rules (document/safe_write.hpp) come out of that one
+// careful editor's rules (base/safe_write.hpp) come out of that one
 // sequence: a name that must not be renamed over (a symbolic link, a file
 // with a second name, a device or FIFO) is opened as a device, whose handle
 // writes it by those rules when it is closed after a write; and a rename
@@ -57,14 +57,14 @@
 #include <variant>
 #include <vector>
 
-#include "document/safe_write.hpp"
-#include "viewer/platform.hpp"
+#include "base/safe_write.hpp"
+#include "viewer/core/platform.hpp"
 #include "pc/model/dos_result.hpp"
 #include "pc/model/downloads.hpp"
 #include "pc/model/folder_names.hpp"
 #include "pc/model/printers.hpp"
 #include "pc/model/run_limits.hpp"
-#include "pc/model/service_trace.hpp"
+#include "pc/model/service_calls.hpp"
 
 namespace folivex {
 
@@ -77,7 +77,7 @@ public:
     // Bit 7 of the device information word: a character device.
     static constexpr std::uint16_t device_bit = 0x80;
 
-    DosFiles(ServiceTrace&, PrinterPort&);
+    DosFiles(ServiceCalls&, PrinterPort&);
     DosFiles(const DosFiles&) = delete;
     DosFiles& operator=(const DosFiles&) = delete;
     ~DosFiles();
@@ -150,6 +150,7 @@ private:
     DosResult<FileHandle> add(Target);
     Target* find(FileHandle);
 
+    ServiceCalls& calls_;
     ServiceTrace& trace_;
     PrinterPort& printers_;
     std::string folder_;

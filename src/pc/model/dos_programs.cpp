@@ -89,8 +89,8 @@ std::string comspec_of(const std::string& entries) {
     return "";
 }
 
-DosPrograms::DosPrograms(PcModel& pc, ServiceTrace& trace, ProgramRunner& runner)
-    : pc_(pc), trace_(trace), runner_(runner) {
+DosPrograms::DosPrograms(PcModel& pc, ServiceCalls& calls, ProgramRunner& runner)
+    : pc_(pc), calls_(calls), trace_(calls.trace), runner_(runner) {
     set_environment(std::string("COMSPEC=C:\\COMMAND.COM") + '\0');
 }
 
@@ -224,7 +224,7 @@ DosResult<Done> DosPrograms::resize_memory(std::uint16_t segment, std::uint16_t 
         write_memory_blocks(paragraphs);
         return Done{};
     }();
-    if (trace_.call())
+    if (calls_.served())
         trace_.record("resize_memory " + ServiceTrace::hex(segment, 4) + ' ' +
                       ServiceTrace::hex(paragraphs, 4) + " -> " +
                       (result ? std::string("ok") : "error " + std::to_string(result.error)));
@@ -244,7 +244,7 @@ DosResult<Done> DosPrograms::execute(const std::string& path, std::span<const st
         }
         return DosResult<Done>::failure(file_not_found);
     }();
-    if (trace_.call())
+    if (calls_.served())
         trace_.record("execute " + ServiceTrace::quoted(path) + ' ' +
                       ServiceTrace::quoted(tail_text(command_tail)) + " -> " +
                       (result ? std::string("ok") : "error " + std::to_string(result.error)));
@@ -253,7 +253,7 @@ DosResult<Done> DosPrograms::execute(const std::string& path, std::span<const st
 
 void DosPrograms::end_program(std::uint8_t return_code) {
     return_code_ = return_code;
-    if (trace_.call()) trace_.record("end_program " + std::to_string(return_code));
+    if (calls_.served()) trace_.record("end_program " + std::to_string(return_code));
 }
 
 }  // namespace folivex

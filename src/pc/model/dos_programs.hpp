@@ -32,7 +32,7 @@
 #include "pc/model/dos_result.hpp"
 #include "pc/model/pc_model.hpp"
 #include "pc/model/run_limits.hpp"
-#include "pc/model/service_trace.hpp"
+#include "pc/model/service_calls.hpp"
 
 namespace folivex {
 
@@ -61,7 +61,7 @@ public:
 
     // The prefix, the memory blocks and an environment holding only
     // COMSPEC=C:\COMMAND.COM are laid out at once.
-    DosPrograms(PcModel&, ServiceTrace&, ProgramRunner&);
+    DosPrograms(PcModel&, ServiceCalls&, ProgramRunner&);
     DosPrograms(const DosPrograms&) = delete;
     DosPrograms& operator=(const DosPrograms&) = delete;
 
@@ -104,6 +104,7 @@ private:
     void write_prefix();
 
     PcModel& pc_;
+    ServiceCalls& calls_;
     ServiceTrace& trace_;
     ProgramRunner& runner_;
     std::string entries_;

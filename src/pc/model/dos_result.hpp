@@ -1,9 +1,12 @@
 // What a DOS function gives back: a value, or the error code DOS puts in AX
-// with the carry flag set.
+// with the carry flag set. The code is the machine's answer to the program,
+// not a reason for the reader, which is why it is not a Checked.
 #pragma once
 
 #include <cstdint>
 #include <optional>
+
+#include "base/checked.hpp"
 
 namespace folivex {
 
@@ -19,11 +22,6 @@ inline constexpr std::uint16_t printer_out_of_paper = 0x1C;
 inline constexpr std::uint16_t general_failure = 0x1F;
 inline constexpr std::uint16_t file_exists = 0x50;
 }  // namespace dos_error
-
-// The value of a function that gives nothing but success.
-struct Done {
-    friend bool operator==(Done, Done) = default;
-};
 
 template <typename T>
 struct DosResult {

@@ -10,9 +10,9 @@ std::string key_text(KeyEvent key) { return ServiceTrace::hex(key.word, 4); }
 
 }  // namespace
 
-KeyboardService::KeyboardService(PcModel& pc, ServiceTrace& trace, StuckGuard& guard,
+KeyboardService::KeyboardService(PcModel& pc, ServiceCalls& calls, StuckGuard& guard,
                                  KeySource& source)
-    : pc_(pc), trace_(trace), guard_(guard), source_(source) {}
+    : pc_(pc), calls_(calls), trace_(calls.trace), guard_(guard), source_(source) {}
 
 std::uint16_t KeyboardService::head() const { return pc_.word(PcModel::bios(bios_data::keyboard_head)); }
 std::uint16_t KeyboardService::tail() const { return pc_.word(PcModel::bios(bios_data::keyboard_tail)); }
@@ -44,17 +44,17 @@ KeyEvent KeyboardService::read_key() {
     KeyEvent key(pc_.word(PcModel::bios(head())));
     pc_.set_word(PcModel::bios(bios_data::keyboard_head), after(head()));
     source_.after_read(*this);
-    if (trace_.call()) trace_.record("read_key -> " + key_text(key));
+    if (calls_.served()) trace_.record("read_key -> " + key_text(key));
     return key;
 }
 
 std::optional<KeyEvent> KeyboardService::key_waiting() {
     guard_.keyboard_called();
-    source_.before_poll(*this, calls_after_empty_poll_ == trace_.calls());
+    source_.before_poll(*this, calls_after_empty_poll_ == calls_.calls());
     std::optional<KeyEvent> key;
     if (!empty()) key = KeyEvent(pc_.word(PcModel::bios(head())));
-    if (trace_.call(!key)) trace_.record("key_waiting -> " + (key ? key_text(*key) : std::string("none")));
-    calls_after_empty_poll_ = key ? std::nullopt : std::optional(trace_.calls());
+    if (calls_.served(!key)) trace_.record("key_waiting -> " + (key ? key_text(*key) : std::string("none")));
+    calls_after_empty_poll_ = key ? std::nullopt : std::optional(calls_.calls());
     return key;
 }
 

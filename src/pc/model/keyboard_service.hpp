@@ -10,9 +10,9 @@
 #include <cstdint>
 #include <optional>
 
-#include "viewer/platform.hpp"
+#include "viewer/core/platform.hpp"
 #include "pc/model/pc_model.hpp"
-#include "pc/model/service_trace.hpp"
+#include "pc/model/service_calls.hpp"
 #include "pc/model/stuck_guard.hpp"
 
 namespace folivex {
@@ -41,7 +41,7 @@ class KeyboardService {
 public:
     static constexpr std::size_t capacity = 15;
 
-    KeyboardService(PcModel&, ServiceTrace&, StuckGuard&, KeySource&);
+    KeyboardService(PcModel&, ServiceCalls&, StuckGuard&, KeySource&);
     KeyboardService(const KeyboardService&) = delete;
     KeyboardService& operator=(const KeyboardService&) = delete;
 
@@ -62,6 +62,7 @@ private:
     static std::uint16_t after(std::uint16_t offset);
 
     PcModel& pc_;
+    ServiceCalls& calls_;
     ServiceTrace& trace_;
     StuckGuard& guard_;
     KeySource& source_;

@@ -4,12 +4,12 @@ namespace folivex {
 
 Machine::Machine(std::uint8_t mode, const MachineParts& parts)
     : model(mode),
-      video(model, trace, guard),
-      keyboard(model, trace, guard, parts.keys),
-      clock(model, trace, parts.ticks),
-      console(model, video, trace),
-      files(trace, parts.printers),
-      programs(model, trace, parts.programs) {}
+      video(model, calls, guard),
+      keyboard(model, calls, guard, parts.keys),
+      clock(model, calls, parts.ticks),
+      console(model, video, calls),
+      files(calls, parts.printers),
+      programs(model, calls, parts.programs) {}
 
 void Machine::set_limits(const RunLimits& limits) {
     files.set_limits(limits);

@@ -15,7 +15,7 @@
 #include "pc/model/keyboard_service.hpp"
 #include "pc/model/pc_model.hpp"
 #include "pc/model/printers.hpp"
-#include "pc/model/service_trace.hpp"
+#include "pc/model/service_calls.hpp"
 #include "pc/model/stuck_guard.hpp"
 #include "pc/model/video_service.hpp"
 
@@ -48,6 +48,7 @@ public:
 
     PcModel model;
     ServiceTrace trace;
+    ServiceCalls calls{trace};
     StuckGuard guard;
     VideoService video;
     KeyboardService keyboard;

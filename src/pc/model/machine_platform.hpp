@@ -3,7 +3,7 @@
 // the viewer only asks whether a call worked.
 #pragma once
 
-#include "viewer/platform.hpp"
+#include "viewer/core/platform.hpp"
 #include "pc/model/machine.hpp"
 
 namespace folivex {

@@ -7,8 +7,8 @@
 #include <optional>
 #include <string_view>
 
-#include "viewer/platform.hpp"
-#include "viewer/scan_codes.hpp"
+#include "viewer/core/platform.hpp"
+#include "viewer/core/scan_codes.hpp"
 
 namespace folivex::keys {
 

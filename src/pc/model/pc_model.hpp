@@ -11,8 +11,8 @@
 #include <memory>
 #include <span>
 
-#include "viewer/platform.hpp"
-#include "viewer/screen_size.hpp"
+#include "viewer/core/platform.hpp"
+#include "viewer/core/screen_size.hpp"
 
 namespace folivex {
 

@@ -6,7 +6,6 @@
 
 #include <cstdint>
 #include <span>
-#include <vector>
 
 namespace folivex {
 
@@ -17,21 +16,6 @@ public:
     virtual bool reachable(int printer) const = 0;
     // Takes a job's bytes; false when the printer refused them.
     virtual bool print(int printer, std::span<const std::uint8_t> bytes) = 0;
-};
-
-// Printers that keep what they receive.
-class RecordedPrinters : public PrinterPort {
-public:
-    bool reachable(int) const override { return true; }
-    bool print(int printer, std::span<const std::uint8_t> bytes) override {
-        auto& received = received_[printer - 1];
-        received.insert(received.end(), bytes.begin(), bytes.end());
-        return true;
-    }
-    const std::vector<std::uint8_t>& output(int printer) const { return received_[printer - 1]; }
-
-private:
-    std::vector<std::uint8_t> received_[2];
 };
 
 }  // namespace folivex

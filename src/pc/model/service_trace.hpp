@@ -6,7 +6,8 @@
 // into video memory are not service calls and leave no line. Off until
 // started. Its lines hold at most a limit of bytes (each with its line
 // end); the line that would pass it is replaced by one that says the trace
-// was cut there, and nothing more is recorded.
+// was cut there, and nothing more is recorded. It only looks on: the
+// services count their calls elsewhere (service_calls.hpp).
 #pragma once
 
 #include <cstdint>
@@ -27,19 +28,6 @@ public:
     void set_limit(std::uint64_t bytes) { limit_ = bytes; }
     bool cut() const { return cut_; }
 
-    // Every service call passes here once, when it has done its work: it is
-    // counted, traced or not, and the answer says whether to record its
-    // line. A quiet call is one that only looks and finds nothing to do: a
-    // tick read, and a keyboard poll that found no key. The clock takes a
-    // run of quiet calls as a program that waits.
-    bool call(bool quiet = false) {
-        ++calls_;
-        if (!quiet) ++busy_calls_;
-        return on_;
-    }
-    std::uint64_t calls() const { return calls_; }
-    std::uint64_t busy_calls() const { return busy_calls_; }
-
     void record(std::string line);
     // The lines, without their line ends.
     std::vector<std::string_view> lines() const;
@@ -59,8 +47,6 @@ private:
     bool on_ = false;
     bool cut_ = false;
     std::uint64_t limit_ = RunLimits{}.trace_bytes;
-    std::uint64_t calls_ = 0;
-    std::uint64_t busy_calls_ = 0;
     std::string text_;
 };
 

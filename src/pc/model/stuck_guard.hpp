@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "viewer/platform.hpp"
+#include "viewer/core/platform.hpp"
 
 namespace folivex {
 

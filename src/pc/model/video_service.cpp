@@ -23,23 +23,23 @@ std::string window_text(Window w) {
 
 }  // namespace
 
-VideoService::VideoService(PcModel& pc, ServiceTrace& trace, StuckGuard& guard)
-    : pc_(pc), trace_(trace), guard_(guard) {}
+VideoService::VideoService(PcModel& pc, ServiceCalls& calls, StuckGuard& guard)
+    : pc_(pc), calls_(calls), trace_(calls.trace), guard_(guard) {}
 
 std::uint8_t VideoService::video_mode() {
     std::uint8_t mode = pc_.video_mode();
-    if (trace_.call()) trace_.record("video_mode -> " + std::to_string(mode));
+    if (calls_.served()) trace_.record("video_mode -> " + std::to_string(mode));
     return mode;
 }
 
 void VideoService::set_cursor(std::uint8_t row, std::uint8_t column) {
     pc_.set_cursor({row, column});
-    if (trace_.call()) trace_.record("set_cursor " + std::to_string(row) + ' ' + std::to_string(column));
+    if (calls_.served()) trace_.record("set_cursor " + std::to_string(row) + ' ' + std::to_string(column));
 }
 
 CursorPosition VideoService::read_cursor() {
     CursorPosition c = pc_.cursor();
-    if (trace_.call())
+    if (calls_.served())
         trace_.record("read_cursor -> " + std::to_string(c.row) + ' ' + std::to_string(c.column));
     return c;
 }
@@ -57,7 +57,7 @@ void VideoService::write_char_attribute(std::uint8_t character, std::uint8_t att
     CursorPosition c = pc_.cursor();
     std::size_t from = std::size_t{c.row} * screen_columns + c.column;
     for (std::size_t i = 0; i < count; ++i) write_cell(from + i, character, attribute);
-    if (trace_.call())
+    if (calls_.served())
         trace_.record("write_char_attribute " + ServiceTrace::hex(character, 2) + ' ' +
                       ServiceTrace::hex(attribute, 2) + ' ' + std::to_string(count));
     guard_.cells_written(count);
@@ -65,7 +65,7 @@ void VideoService::write_char_attribute(std::uint8_t character, std::uint8_t att
 
 void VideoService::teletype(std::uint8_t character) {
     put_teletype(character);
-    if (trace_.call()) trace_.record("teletype " + ServiceTrace::hex(character, 2));
+    if (calls_.served()) trace_.record("teletype " + ServiceTrace::hex(character, 2));
 }
 
 void VideoService::line_feed() {
@@ -105,14 +105,14 @@ void VideoService::put_teletype(std::uint8_t character) {
 
 void VideoService::scroll_window_up(std::uint8_t lines, std::uint8_t fill, Window window) {
     scroll(lines, fill, window, true);
-    if (trace_.call())
+    if (calls_.served())
         trace_.record("scroll_window_up " + std::to_string(lines) + ' ' + ServiceTrace::hex(fill, 2) +
                       ' ' + window_text(window));
 }
 
 void VideoService::scroll_window_down(std::uint8_t lines, std::uint8_t fill, Window window) {
     scroll(lines, fill, window, false);
-    if (trace_.call())
+    if (calls_.served())
         trace_.record("scroll_window_down " + std::to_string(lines) + ' ' +
                       ServiceTrace::hex(fill, 2) + ' ' + window_text(window));
 }

@@ -7,9 +7,9 @@
 
 #include <cstdint>
 
-#include "viewer/platform.hpp"
+#include "viewer/core/platform.hpp"
 #include "pc/model/pc_model.hpp"
-#include "pc/model/service_trace.hpp"
+#include "pc/model/service_calls.hpp"
 #include "pc/model/stuck_guard.hpp"
 
 namespace folivex {
@@ -29,7 +29,7 @@ public:
 
 class VideoService {
 public:
-    VideoService(PcModel&, ServiceTrace&, StuckGuard&);
+    VideoService(PcModel&, ServiceCalls&, StuckGuard&);
     VideoService(const VideoService&) = delete;
     VideoService& operator=(const VideoService&) = delete;
 
@@ -70,6 +70,7 @@ private:
     void line_feed();
 
     PcModel& pc_;
+    ServiceCalls& calls_;
     ServiceTrace& trace_;
     StuckGuard& guard_;
     ScrollListener* listener_ = nullptr;

@@ -8,8 +8,8 @@
 #include <chrono>
 
 #include "pc/terminal/terminal_keys.hpp"
-#include "posix/write_all.hpp"
-#include "viewer/screen_size.hpp"
+#include "base/write_all.hpp"
+#include "viewer/core/screen_size.hpp"
 
 namespace folivex {
 

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "document/code_page_437.hpp"
+#include "base/code_page_437.hpp"
 #include "pc/model/pc_keys.hpp"
 
 namespace folivex {

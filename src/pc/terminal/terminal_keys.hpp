@@ -17,7 +17,7 @@
 #include <span>
 #include <vector>
 
-#include "viewer/platform.hpp"
+#include "viewer/core/platform.hpp"
 
 namespace folivex {
 

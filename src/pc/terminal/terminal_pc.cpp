@@ -10,10 +10,10 @@
 
 #include "pc/host/host_programs.hpp"
 #include "pc/terminal/command_question.hpp"
-#include "document/code_page_437.hpp"
+#include "base/code_page_437.hpp"
 #include "pc/terminal/size_wait.hpp"
 #include "pc/terminal/terminal_session.hpp"
-#include "posix/write_all.hpp"
+#include "base/write_all.hpp"
 
 namespace folivex {
 
@@ -47,14 +47,14 @@ TerminalPc::TerminalPc(TerminalConnection connection, std::uint8_t mode,
     : MachinePlatform(machine_),
       connection_(connection),
       time_(time),
-      clock_(time.since_local_midnight()),
       start_(time.monotonic()),
       caps_(caps),
       printers_(host_search_path()),
       normal_rendition_(caps.sgr0),
       clear_(caps.clear),
       size_(size),
-      machine_(mode, {*this, *this, printers_, *this}) {
+      machine_(mode, {*this, *this, printers_, *this}),
+      real_time_(*this, machine_.keyboard, machine_.model, time.since_local_midnight()) {
     if (mode == 3 || mode == 7) screen_.emplace(caps, mode == 7, size.rows, size.columns);
     machine_.programs.set_environment(host_environment(std::getenv("COMSPEC")));
     machine_.video.set_listener(this);
@@ -202,7 +202,7 @@ void TerminalPc::flush() {
         send(std::string(static_cast<std::size_t>(bells - bells_sent_), '\a'));
         bells_sent_ = bells;
     }
-    bool visible = clock_.count_at(now()) / blink_ticks % 2 == 0;
+    bool visible = real_time_.clock().count_at(now()) / blink_ticks % 2 == 0;
     Picture now_showing = picture();
     if (shown_ && *shown_ == now_showing && (!screen_->blinking() || visible == blink_shown_)) return;
     send(screen_->update(machine_.model.screen(), now_showing.cursor, visible));
@@ -218,14 +218,9 @@ void TerminalPc::send(const std::string& bytes) {
 
 // Keyboard and clock.
 
-void TerminalPc::top_up() {
-    while (!typed_ahead_.empty() && machine_.keyboard.type_key(typed_ahead_.front())) typed_ahead_.pop_front();
-}
-
 void TerminalPc::keys_arrived(const std::vector<KeyEvent>& keys) {
     if (!in_keyboard_call_ && std::any_of(keys.begin(), keys.end(), stops_a_program)) stop_key_unread_ = true;
-    typed_ahead_.insert(typed_ahead_.end(), keys.begin(), keys.end());
-    top_up();
+    real_time_.typed(keys);
 }
 
 TerminalPc::KeyboardCall::KeyboardCall(TerminalPc& pc) : pc_(pc) { pc.in_keyboard_call_ = true; }
@@ -274,7 +269,7 @@ void TerminalPc::take_input(int timeout_ms) {
         stopped_ = stopped_by_reader_ = true;
     // A signal or a lost screen stops the machine at once; a terminal that
     // has hung up, once the keys it sent before are read.
-    bool keys_left = !machine_.keyboard.empty() || !typed_ahead_.empty() || decoder_.deadline();
+    bool keys_left = !machine_.keyboard.empty() || real_time_.keys_kept() || decoder_.deadline();
     if (stopped_ || output_lost_ || (hung_up_ && !keys_left)) throw MachineStopped{};
 }
 
@@ -317,7 +312,7 @@ void TerminalPc::wait(std::optional<Microseconds> until) {
         if (!until || t < *until) until = t;
     };
     if (auto deadline = decoder_.deadline()) sooner(*deadline * 1000);
-    if (screen_ && screen_->blinking()) sooner(clock_.next_multiple_after(now(), blink_ticks));
+    if (screen_ && screen_->blinking()) sooner(real_time_.clock().next_multiple_after(now(), blink_ticks));
     int timeout_ms = -1;
     if (until) {
         Microseconds t = now();
@@ -327,47 +322,31 @@ void TerminalPc::wait(std::optional<Microseconds> until) {
     take_input(timeout_ms);
 }
 
-void TerminalPc::before_read(KeyboardService& keyboard) {
+void TerminalPc::before_read(KeyboardService&) {
     KeyboardCall call(*this);
-    take_input(0);
-    while (keyboard.empty()) wait(std::nullopt);
-    polls_.key_read();
+    real_time_.before_read();
 }
 
 void TerminalPc::after_read(KeyboardService&) {
-    top_up();
+    real_time_.top_up();
     end_program_output();
 }
 
-void TerminalPc::before_poll(KeyboardService& keyboard, bool) {
+void TerminalPc::before_poll(KeyboardService&, bool) {
     KeyboardCall call(*this);
     end_program_output();
-    take_input(0);
+    real_time_.before_poll();
+}
+
+void TerminalPc::settle_input() {
     // An Esc, or the start of a sequence, is settled before the answer: the
     // key was typed before the question.
-    while (keyboard.empty() && decoder_.deadline()) wait(*decoder_.deadline() * 1000);
-    if (keyboard.empty()) {
-        if (polls_.polls_again())
-            while (keyboard.empty()) wait(std::nullopt);
-        else
-            flush();
-    }
-    polls_.polled(!keyboard.empty());
+    while (machine_.keyboard.empty() && decoder_.deadline()) wait(*decoder_.deadline() * 1000);
 }
 
 std::uint32_t TerminalPc::read_ticks(bool) {
     end_program_output();
-    take_input(0);
-    flush();
-    Microseconds t = now();
-    std::uint32_t ticks = clock_.ticks_at(t);
-    if (polls_.reads_again(ticks)) {
-        Microseconds next = clock_.next_tick_after(t);
-        while ((t = now()) < next) wait(next);
-        ticks = clock_.ticks_at(t);
-    }
-    polls_.clock_read(ticks);
-    return ticks;
+    return real_time_.read_ticks();
 }
 
 }  // namespace folivex

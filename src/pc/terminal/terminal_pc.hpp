@@ -43,10 +43,9 @@
 
 #include "pc/host/host_printers.hpp"
 #include "pc/host/host_time.hpp"
-#include "pc/model/bios_clock.hpp"
+#include "pc/live/real_time.hpp"
 #include "pc/model/machine.hpp"
 #include "pc/model/machine_platform.hpp"
-#include "pc/model/poll_watch.hpp"
 #include "pc/terminal/terminal_capabilities.hpp"
 #include "pc/terminal/terminal_keys.hpp"
 #include "pc/terminal/terminal_screen.hpp"
@@ -79,7 +78,8 @@ class TerminalPc : public MachinePlatform,
                    private TickSource,
                    private ProgramRunner,
                    private ScrollListener,
-                   private ConsoleListener {
+                   private ConsoleListener,
+                   private RealTimeHost {
 public:
     TerminalPc(TerminalConnection, std::uint8_t mode, const TerminalCapabilities& = {},
                TerminalSize = {}, HostTime& = host_time());
@@ -136,7 +136,16 @@ private:
     void window_scrolled(const WindowScroll&) override;
     void printed(std::span<const std::uint8_t> text) override;
 
-    Microseconds now() const;
+    // RealTimeHost: input is what the terminal and the signal pipe send; a
+    // poll waits for the end of an escape sequence begun.
+    Microseconds now() const override;
+    void gather_input() override { take_input(0); }
+    void settle_input() override;
+    void flush() override;
+    // Sends the changes, then sleeps until `until` (nothing: without end),
+    // an escape-sequence deadline or the next blink, or until input comes.
+    void wait(std::optional<Microseconds> until) override;
+
     Picture picture() const;
 
     // Takes what the terminal and the signal pipe have sent, waiting up to
@@ -152,10 +161,6 @@ private:
     // Whether the reader answers y to running the interpreter with these
     // arguments.
     bool reader_agrees(const std::vector<std::string>& arguments);
-    // Sends the changes, then sleeps until `until` (nothing: without end),
-    // an escape-sequence deadline or the next blink, or until input comes.
-    void wait(std::optional<Microseconds> until);
-    void flush();
     void send(const std::string& bytes);
     void keys_arrived(const std::vector<KeyEvent>&);
     // Within a keyboard call, and for a second after it, Esc and Ctrl+C are
@@ -165,8 +170,6 @@ private:
         ~KeyboardCall();
         TerminalPc& pc_;
     };
-    // Moves typed-ahead keys into the BIOS buffer while it has room.
-    void top_up();
     // Takes the terminal back from a program, or from a question: what it
     // shows is not known, and is left as it is until the next key is read.
     void take_terminal_again();
@@ -182,7 +185,6 @@ private:
 
     TerminalConnection connection_;
     HostTime& time_;
-    BiosClock clock_;
     Microseconds start_;
     std::optional<TerminalScreen> screen_;
     TerminalKeyDecoder decoder_;
@@ -197,7 +199,6 @@ private:
     TerminalSize size_;
     bool too_small_ = false;  // the notice is shown in place of the document
 
-    std::deque<KeyEvent> typed_ahead_;  // keys the BIOS buffer has no room for yet
     std::optional<Picture> shown_;      // what the terminal was last sent, if known
     bool blink_shown_ = true;
     int bells_sent_ = 0;
@@ -210,7 +211,7 @@ private:
     Microseconds last_keyboard_call_ = 0;
 
     Machine machine_;
-    PollWatch polls_{machine_.model};
+    RealTime real_time_;
 };
 
 }  // namespace folivex

@@ -5,7 +5,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "document/code_page_437.hpp"
+#include "base/code_page_437.hpp"
 
 namespace folivex {
 

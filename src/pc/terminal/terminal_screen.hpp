@@ -20,8 +20,8 @@
 #include <unordered_map>
 #include <vector>
 
-#include "viewer/platform.hpp"
-#include "viewer/screen_size.hpp"
+#include "viewer/core/platform.hpp"
+#include "viewer/core/screen_size.hpp"
 #include "pc/terminal/terminal_capabilities.hpp"
 
 namespace folivex {

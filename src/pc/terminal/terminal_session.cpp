@@ -10,7 +10,7 @@
 #include <string>
 #include <string_view>
 
-#include "posix/write_all.hpp"
+#include "base/write_all.hpp"
 
 namespace folivex {
 

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "viewer/platform.hpp"
+#include "viewer/core/platform.hpp"
 
 namespace folivex {
 

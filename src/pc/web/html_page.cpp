@@ -2,7 +2,7 @@
 
 #include <array>
 
-#include "document/code_page_437.hpp"
+#include "base/code_page_437.hpp"
 
 namespace folivex {
 

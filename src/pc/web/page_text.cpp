@@ -1,6 +1,6 @@
 #include "pc/web/page_text.hpp"
 
-#include "document/code_page_437.hpp"
+#include "base/code_page_437.hpp"
 
 namespace folivex {
 

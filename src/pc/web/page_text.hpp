@@ -15,7 +15,7 @@
 
 #include <string>
 
-#include "viewer/document_package.hpp"
+#include "viewer/core/document_package.hpp"
 
 namespace folivex {
 

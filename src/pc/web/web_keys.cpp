@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <string>
 
-#include "viewer/key_map.hpp"
+#include "viewer/core/key_map.hpp"
 #include "pc/model/pc_keys.hpp"
 
 namespace folivex {

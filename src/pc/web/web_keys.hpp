@@ -15,7 +15,7 @@
 #include <string_view>
 #include <vector>
 
-#include "viewer/platform.hpp"
+#include "viewer/core/platform.hpp"
 
 namespace folivex {
 

@@ -3,8 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "document/code_page_437.hpp"
-#include "document/text_import.hpp"
+#include "base/code_page_437.hpp"
 
 namespace folivex {
 
@@ -22,8 +21,8 @@ std::string file_part(const std::string& name) {
 WebPc::WebPc(Browser& browser)
     : MachinePlatform(machine_),
       browser_(browser),
-      clock_(browser.time_of_day_at_start()),
-      machine_(3, {*this, *this, *this, *this}) {
+      machine_(3, {*this, *this, *this, *this}),
+      real_time_(*this, machine_.keyboard, machine_.model, browser.time_of_day_at_start()) {
     machine_.programs.set_environment("");
     machine_.files.save_as_downloads(*this);
 }
@@ -82,12 +81,12 @@ void WebPc::flush() {
     }
 }
 
-void WebPc::take_input() {
-    for (KeyEvent key : browser_.typed_keys()) typed_ahead_.push_back(key);
-    while (!typed_ahead_.empty() && machine_.keyboard.type_key(typed_ahead_.front())) typed_ahead_.pop_front();
+void WebPc::gather_input() {
+    auto keys = browser_.typed_keys();
+    real_time_.typed(keys);
 }
 
-void WebPc::wait(std::optional<Microseconds> until, Browser::Waiting what) {
+void WebPc::wait(std::optional<Microseconds> until) {
     flush();
     std::optional<Browser::Milliseconds> deadline;
     if (until) deadline = static_cast<double>(*until) / 1000;
@@ -95,39 +94,14 @@ void WebPc::wait(std::optional<Microseconds> until, Browser::Waiting what) {
         double ms = *blink * 1000;
         if (!deadline || ms < *deadline) deadline = ms;
     }
-    browser_.wait(deadline, what);
-    take_input();
+    browser_.wait(deadline, until ? Browser::Waiting::tick : Browser::Waiting::key);
+    gather_input();
 }
 
-void WebPc::before_read(KeyboardService& keyboard) {
-    take_input();
-    while (keyboard.empty()) wait(std::nullopt, Browser::Waiting::key);
-    polls_.key_read();
-}
+void WebPc::before_read(KeyboardService&) { real_time_.before_read(); }
 
-void WebPc::before_poll(KeyboardService& keyboard, bool) {
-    take_input();
-    if (keyboard.empty()) {
-        if (polls_.polls_again())
-            while (keyboard.empty()) wait(std::nullopt, Browser::Waiting::key);
-        else
-            flush();
-    }
-    polls_.polled(!keyboard.empty());
-}
+void WebPc::before_poll(KeyboardService&, bool) { real_time_.before_poll(); }
 
-std::uint32_t WebPc::read_ticks(bool) {
-    take_input();
-    flush();
-    Microseconds t = now();
-    std::uint32_t ticks = clock_.ticks_at(t);
-    if (polls_.reads_again(ticks)) {
-        Microseconds next = clock_.next_tick_after(t);
-        while ((t = now()) < next) wait(next, Browser::Waiting::tick);
-        ticks = clock_.ticks_at(t);
-    }
-    polls_.clock_read(ticks);
-    return ticks;
-}
+std::uint32_t WebPc::read_ticks(bool) { return real_time_.read_ticks(); }
 
 }  // namespace folivex

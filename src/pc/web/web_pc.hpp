@@ -21,10 +21,9 @@
 #include <deque>
 #include <optional>
 
-#include "pc/model/bios_clock.hpp"
 #include "pc/model/machine.hpp"
 #include "pc/model/machine_platform.hpp"
-#include "pc/model/poll_watch.hpp"
+#include "pc/live/real_time.hpp"
 #include "pc/web/browser.hpp"
 #include "pc/web/web_screen.hpp"
 #include "picture/text_screen.hpp"
@@ -36,7 +35,8 @@ class WebPc : public MachinePlatform,
               private TickSource,
               private PrinterPort,
               private DownloadPort,
-              private ProgramRunner {
+              private ProgramRunner,
+              private RealTimeHost {
 public:
     explicit WebPc(Browser&);
 
@@ -61,24 +61,21 @@ private:
     // The page runs no program.
     ProgramStart run(const std::string&, std::span<const std::uint8_t>) override { return ProgramStart::refused; }
 
-    Microseconds now() const;
-    // Takes the keys typed on the page into the BIOS buffer while it has room.
-    void take_input();
-    // Shows the changes, then sleeps until `until` (nothing: without end),
-    // the next blink, or a key.
-    void wait(std::optional<Microseconds> until, Browser::Waiting);
-    void flush();
+    // RealTimeHost: the keys typed on the page go to the BIOS buffer while
+    // it has room; a wait ends at `until`, the next blink, or a key.
+    Microseconds now() const override;
+    void gather_input() override;
+    void wait(std::optional<Microseconds> until) override;
+    void flush() override;
 
     Browser& browser_;
-    BiosClock clock_;
     WebScreen screen_;
     std::optional<std::optional<CursorMark>> cursor_shown_;  // none before the first flush
     std::string text_shown_;                                 // the rows last given as text
     int bells_heard_ = 0;
-    std::deque<KeyEvent> typed_ahead_;  // keys the BIOS buffer has no room for yet
 
     Machine machine_;
-    PollWatch polls_{machine_.model};
+    RealTime real_time_;
 };
 
 }  // namespace folivex

@@ -11,7 +11,7 @@
 #include <functional>
 #include <map>
 
-#include "output/run_command.hpp"
+#include "viewer/output/run_command.hpp"
 #include "pc/cpu/test_programs.hpp"
 #include "run/headless_run.hpp"
 #include "scratch_folder.hpp"

@@ -11,8 +11,9 @@
 #include <filesystem>
 #include <fstream>
 
-#include "viewer/platform.hpp"
-#include "output/run_command.hpp"
+#include "viewer/core/platform.hpp"
+#include "viewer/output/run_command.hpp"
+#include "pc/headless/recorded_printers.hpp"
 #include "pc/model/dos_files.hpp"
 #include "pc/model/dos_names.hpp"
 #include "pc/host/host_printers.hpp"
@@ -69,8 +70,9 @@ void fake_lp(const TempFolder& bin, int status) {
 // The DOS file functions over a folder, with the printers given.
 struct Files {
     ServiceTrace trace;
+    ServiceCalls calls{trace};
     DosFiles dos;
-    Files(PrinterPort& printers, const std::string& folder) : dos(trace, printers) { dos.set_folder(folder); }
+    Files(PrinterPort& printers, const std::string& folder) : dos(calls, printers) { dos.set_folder(folder); }
     std::optional<FileHandle> create(const std::string& name) { return dos.create_file(name).value; }
     std::optional<FileHandle> open(const std::string& name) { return dos.open_file(name).value; }
     std::optional<std::uint16_t> write(FileHandle h, std::span<const std::uint8_t> b) {

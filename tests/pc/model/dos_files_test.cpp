@@ -9,6 +9,7 @@
 #include <chrono>
 #include <filesystem>
 
+#include "pc/headless/recorded_printers.hpp"
 #include "pc/model/dos_files.hpp"
 #include "pc/model/dos_names.hpp"
 #include "scratch_folder.hpp"
@@ -27,8 +28,9 @@ std::span<const std::uint8_t> bytes(std::string_view s) {
 struct Files {
     ScratchFolder folder;
     ServiceTrace trace;
+    ServiceCalls calls{trace};
     RecordedPrinters printers;
-    DosFiles dos{trace, printers};
+    DosFiles dos{calls, printers};
 
     explicit Files(FileNames names) {
         dos.set_folder(folder.name());

@@ -112,7 +112,7 @@ TEST(DosMemory, RunsAndTheTraceStopAtTheRunsLimits) {
                               "execute \"C:\\\\COMMAND.COM\" \"\" -> ok\n"
                               "trace cut: the next line would pass its limit of 80 bytes\n");
     EXPECT_TRUE(m.trace.cut());
-    EXPECT_EQ(m.trace.calls(), 4u);  // counted all the same
+    EXPECT_EQ(m.calls.calls(), 4u);  // counted all the same
 }
 
 // A source of keys that types nothing by itself.
@@ -128,7 +128,8 @@ TEST(BiosKeyboard, TheRingInTheDataAreaHoldsFifteenKeys) {
     ServiceTrace trace;
     StuckGuard guard;
     NoKeys source;
-    KeyboardService keyboard(model, trace, guard, source);
+    ServiceCalls calls{trace};
+    KeyboardService keyboard(model, calls, guard, source);
     for (int i = 0; i < 15; ++i) EXPECT_TRUE(keyboard.type_key(KeyEvent(static_cast<std::uint16_t>(0x1E61 + i))));
     EXPECT_FALSE(keyboard.type_key(keys::esc));  // the sixteenth is lost, as on a PC
     EXPECT_EQ(keyboard.keys_waiting(), 15u);

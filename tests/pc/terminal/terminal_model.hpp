@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "pc/terminal/terminal_capabilities.hpp"
-#include "document/code_page_437.hpp"
+#include "base/code_page_437.hpp"
 #include "pc/terminal/terminal_screen.hpp"
 
 namespace folivex::testing {

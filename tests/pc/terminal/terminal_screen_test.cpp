@@ -3,7 +3,7 @@
 #include <array>
 #include <random>
 
-#include "document/code_page_437.hpp"
+#include "base/code_page_437.hpp"
 #include "pc/terminal/terminal_screen.hpp"
 #include "pc/terminal/terminal_model.hpp"
 

@@ -2,7 +2,7 @@
 // document carried as base64, and no page without the viewer's module.
 #include <gtest/gtest.h>
 
-#include "document/code_page_437.hpp"
+#include "base/code_page_437.hpp"
 #include "document/make_package.hpp"
 #include "pc/web/html_page.hpp"
 #include "play.hpp"

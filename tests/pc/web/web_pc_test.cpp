@@ -8,9 +8,9 @@
 #include <algorithm>
 #include <cmath>
 
-#include "document/code_page_437.hpp"
+#include "base/code_page_437.hpp"
 #include "document/text_import.hpp"
-#include "pc/model/bios_clock.hpp"
+#include "pc/live/bios_clock.hpp"
 #include "pc/model/pc_keys.hpp"
 #include "pc/web/web_pc.hpp"
 #include "picture/cell_look.hpp"

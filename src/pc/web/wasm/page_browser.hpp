@@ -4,7 +4,7 @@
 #pragma once
 
 #include "pc/web/browser.hpp"
-#include "viewer/view_state.hpp"
+#include "viewer/core/view_state.hpp"
 
 namespace folivex {
 
