@@ -8,15 +8,18 @@
 // how they part and stops.
 //
 // One difference is by design and left aside: the 8086 engine takes only
-// DOS names in its folder, the C++ viewer any host name, so a T write under
-// a name that is no DOS name parts the traces at that file call, the 8086
-// engine answering "path not found". When the runs end, the target prints
-// how many inputs both engines agreed on and how many it left aside.
+// DOS names in its folder, as DOS takes them, the C++ viewer any host name,
+// so a T write under a name that is no DOS name, or that DOS takes as
+// another ("NAME." as "NAME"), parts the runs from that file call on. When
+// the runs end, the target prints how many inputs both engines agreed on
+// and how many it left aside.
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <span>
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "engine_case.hpp"
 #include "runs_compared.hpp"
@@ -54,20 +57,6 @@ std::unique_ptr<VirtualPc> machine(const KeyScript& script, std::uint8_t mode, c
     return pc;
 }
 
-// The traces part at a file call of one name that the C++ viewer made on
-// the host and the 8086 engine refused as no DOS name.
-bool parted_on_a_host_name(const HeadlessRun& cpp, const HeadlessRun& cpu) {
-    const auto& a = cpp.pc->machine().trace.lines();
-    const auto& b = cpu.pc->machine().trace.lines();
-    auto parted = std::mismatch(a.begin(), a.end(), b.begin(), b.end());
-    if (parted.first == a.end() || parted.second == b.end()) return false;
-    std::string_view x = *parted.first, y = *parted.second;
-    auto call = x.find(" -> ");
-    bool file_call = x.starts_with("open_file \"") || x.starts_with("create_file \"");
-    return file_call && call != std::string::npos && y.compare(0, call, x, 0, call) == 0 &&
-           y.ends_with(" -> error 3");
-}
-
 [[noreturn]] void parted(const std::string& why, const testing::EngineCase& c) {
     std::fprintf(stderr, "the engines part (mode %d, keys %s): %s\n", c.mode, c.keys.c_str(), why.c_str());
     std::abort();
@@ -100,7 +89,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     auto differences = testing::run_differences(*cpp.value, *cpu.value, cpp_folder, cpu_folder);
     if (differences.empty()) {
         ++counts.agreed;
-    } else if (parted_on_a_host_name(*cpp.value, *cpu.value)) {
+    } else if (testing::parted_on_a_host_name(*cpp.value, *cpu.value)) {
         ++counts.host_names;
     } else {
         std::string all;

@@ -12,10 +12,12 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "pc/model/dos_names.hpp"
 #include "run/headless_run.hpp"
 
 namespace folivex::testing {
@@ -78,6 +80,44 @@ inline std::vector<std::string> run_differences(const HeadlessRun& cpp, const He
             found.push_back("printer LPT" + std::to_string(printer) + " received different bytes");
     if (folder_contents(cpp_folder) != folder_contents(cpu_folder)) found.push_back("files written differ");
     return found;
+}
+
+// The names of a traced file call, unquoted: "rename_file \"A\" \"B\" -> ok"
+// gives A and B. A name with an escape in it comes back as it stands.
+inline std::vector<std::string> traced_names(const std::string& line) {
+    std::vector<std::string> names;
+    for (const char* call : {"open_file \"", "create_file \"", "delete_file \"", "rename_file \""}) {
+        if (!line.starts_with(call)) continue;
+        std::size_t at = line.find('"');
+        while (at != std::string::npos && line.compare(at, 4, "\" ->") != 0) {
+            std::size_t end = line.find('"', at + 1);
+            if (end == std::string::npos) break;
+            names.push_back(line.substr(at + 1, end - at - 1));
+            at = line.find('"', end + 1);
+        }
+    }
+    return names;
+}
+
+// Where the C++ viewer's trace first calls a file by a host name that DOS
+// would take as another name (a trailing dot, a drive) or not at all; the
+// printers' names are the same on both.
+inline std::optional<std::size_t> first_host_name_call(const std::vector<std::string>& trace) {
+    for (std::size_t i = 0; i < trace.size(); ++i)
+        for (const auto& name : traced_names(trace[i]))
+            if (printer_of(name) == 0 && working_folder_name(name) != name) return i;
+    return std::nullopt;
+}
+
+// The runs part only from a file call under such a name on: the 8086 engine
+// refuses the name or takes it as DOS does, the C++ viewer as the host does.
+inline bool parted_on_a_host_name(const HeadlessRun& cpp, const HeadlessRun& cpu) {
+    const auto& a = cpp.pc->machine().trace.lines();
+    const auto& b = cpu.pc->machine().trace.lines();
+    auto host_name = first_host_name_call(a);
+    if (!host_name) return false;
+    auto parted = std::mismatch(a.begin(), a.end(), b.begin(), b.end());
+    return static_cast<std::size_t>(parted.first - a.begin()) >= *host_name;
 }
 
 }  // namespace folivex::testing
