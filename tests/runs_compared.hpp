@@ -84,7 +84,7 @@ inline std::vector<std::string> run_differences(const HeadlessRun& cpp, const He
 
 // The names of a traced file call, unquoted: "rename_file \"A\" \"B\" -> ok"
 // gives A and B. A name with an escape in it comes back as it stands.
-inline std::vector<std::string> traced_names(const std::string& line) {
+inline std::vector<std::string> traced_names(std::string_view line) {
     std::vector<std::string> names;
     for (const char* call : {"open_file \"", "create_file \"", "delete_file \"", "rename_file \""}) {
         if (!line.starts_with(call)) continue;
@@ -92,7 +92,7 @@ inline std::vector<std::string> traced_names(const std::string& line) {
         while (at != std::string::npos && line.compare(at, 4, "\" ->") != 0) {
             std::size_t end = line.find('"', at + 1);
             if (end == std::string::npos) break;
-            names.push_back(line.substr(at + 1, end - at - 1));
+            names.emplace_back(line.substr(at + 1, end - at - 1));
             at = line.find('"', end + 1);
         }
     }
@@ -102,7 +102,9 @@ inline std::vector<std::string> traced_names(const std::string& line) {
 // Where the C++ viewer's trace first calls a file by a host name that DOS
 // would take as another name (a trailing dot, a drive) or not at all; the
 // printers' names are the same on both.
-inline std::optional<std::size_t> first_host_name_call(const std::vector<std::string>& trace) {
+// (The trace's lines as the trace keeps them, or as strings.)
+template <typename Lines>
+std::optional<std::size_t> first_host_name_call(const Lines& trace) {
     for (std::size_t i = 0; i < trace.size(); ++i)
         for (const auto& name : traced_names(trace[i]))
             if (printer_of(name) == 0 && working_folder_name(name) != name) return i;
