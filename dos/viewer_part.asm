@@ -12,7 +12,7 @@
 ;
 ; The code is the viewer in 8086 instructions, one include file per job,
 ; laid out as the C++ viewer's folders are and with the same routine names:
-; frame/command_loop.asm beside src/frame/command_loop.cpp, and so on.
+; frame/command_loop.asm beside src/viewer/frame/command_loop.cpp, and so on.
 ;
 ; Conventions of every routine: DS = ES = SS = the program's segment (a
 ; routine that changes ES puts it back), the direction flag clear. A routine's
