@@ -30,25 +30,29 @@ template <class T> constexpr std::uint32_t sign_of = 1u << (bits_of<T> - 1);
 
 }  // namespace
 
+// The helpers of the instruction loop, inlined into it; the stops, cold.
+#define HOT [[gnu::always_inline]] inline
+#define COLD [[gnu::cold, gnu::noinline]]
+
 #define FOUR(b) case (b): case (b) + 1: case (b) + 2: case (b) + 3
 #define EIGHT(b) FOUR(b): FOUR((b) + 4)
 #define ALU_ROW(b) FOUR(b): case (b) + 4: case (b) + 5
 
-void Core8086::fault(std::string what, bool after) { throw Fault{std::move(what), after}; }
-void Core8086::absent() { fault("an instruction an 8086 does not have"); }
+COLD void Core8086::fault(std::string what, bool after) { throw Fault{std::move(what), after}; }
+COLD void Core8086::absent() { fault("an instruction an 8086 does not have"); }
 
-std::uint8_t Core8086::read8(std::uint32_t linear) {
+HOT std::uint8_t Core8086::read8(std::uint32_t linear) {
     if (linear >= memory_end) fault("read from " + hex(linear, 5) + "h, outside memory,");
     return memory_[linear];
 }
 
-void Core8086::write8(std::uint32_t linear, std::uint8_t value) {
+HOT void Core8086::write8(std::uint32_t linear, std::uint8_t value) {
     if (!code_.holds(linear) && !video_.holds(linear))
         fault("write to " + hex(linear, 5) + "h, outside the program's segment and video memory,");
     memory_[linear] = value;
 }
 
-std::uint16_t Core8086::read16(Address a) {
+HOT std::uint16_t Core8086::read16(Address a) {
     std::uint32_t low = a.base + a.offset;
     // At offset FFFFh the high byte is the segment's first.
     std::uint32_t high = a.offset == 0xFFFF ? a.base : low + 1;
@@ -56,7 +60,7 @@ std::uint16_t Core8086::read16(Address a) {
     return static_cast<std::uint16_t>(memory_[low] | memory_[high] << 8);
 }
 
-void Core8086::write16(Address a, std::uint16_t value) {
+HOT void Core8086::write16(Address a, std::uint16_t value) {
     std::uint32_t low = a.base + a.offset;
     std::uint32_t high = a.offset == 0xFFFF ? a.base : low + 1;
     auto writable = [&](std::uint32_t at) { return code_.holds(at) || video_.holds(at); };
@@ -66,7 +70,7 @@ void Core8086::write16(Address a, std::uint16_t value) {
     memory_[high] = static_cast<std::uint8_t>(value >> 8);
 }
 
-void Core8086::modrm() {
+HOT void Core8086::modrm() {
     modrm_ = fetch8();
     int mod = modrm_ >> 6;
     if (mod == 3) {
@@ -94,37 +98,37 @@ void Core8086::modrm() {
     ea_ = {seg_base(override_ >= 0 ? override_ : base), offset};
 }
 
-std::uint8_t Core8086::rm8() { return rm_is_reg_ ? get8(modrm_ & 7) : read8(ea_); }
-std::uint16_t Core8086::rm16() { return rm_is_reg_ ? reg[modrm_ & 7] : read16(ea_); }
-void Core8086::set_rm8(std::uint8_t v) {
+HOT std::uint8_t Core8086::rm8() { return rm_is_reg_ ? get8(modrm_ & 7) : read8(ea_); }
+HOT std::uint16_t Core8086::rm16() { return rm_is_reg_ ? reg[modrm_ & 7] : read16(ea_); }
+HOT void Core8086::set_rm8(std::uint8_t v) {
     if (rm_is_reg_) set8(modrm_ & 7, v);
     else write8(ea_, v);
 }
-void Core8086::set_rm16(std::uint16_t v) {
+HOT void Core8086::set_rm16(std::uint16_t v) {
     if (rm_is_reg_) reg[modrm_ & 7] = v;
     else write16(ea_, v);
 }
 
-void Core8086::push(std::uint16_t v) {
+HOT void Core8086::push(std::uint16_t v) {
     if (seg[SS] == stack_segment_ && reg[SP] <= 1) fault("the stack ran out of its segment");
     auto sp = static_cast<std::uint16_t>(reg[SP] - 2);
     write16({seg_base(SS), sp}, v);
     reg[SP] = sp;
 }
 
-std::uint16_t Core8086::pop() {
+HOT std::uint16_t Core8086::pop() {
     std::uint16_t v = read16({seg_base(SS), reg[SP]});
     reg[SP] = static_cast<std::uint16_t>(reg[SP] + 2);
     return v;
 }
 
-template <class T> void Core8086::set_szp(T r) {
+template <class T> HOT void Core8086::set_szp(T r) {
     flags_ = static_cast<std::uint16_t>((flags_ & ~(SF | ZF | PF)) | parity[r & 0xFF] | (r == 0 ? ZF : 0) |
                                         (r & sign_of<T> ? SF : 0));
 }
 
 // ADD OR ADC SBB AND SUB XOR CMP.
-template <class T> T Core8086::alu(int op, T a, T b) {
+template <class T> HOT T Core8086::alu(int op, T a, T b) {
     std::uint32_t r = 0;
     std::uint16_t f = 0;
     std::uint32_t carry = flags_ & CF;
@@ -154,7 +158,7 @@ template <class T> T Core8086::alu(int op, T a, T b) {
     return result;
 }
 
-template <class T> T Core8086::inc_dec(T a, bool dec) {
+template <class T> HOT T Core8086::inc_dec(T a, bool dec) {
     auto r = static_cast<T>(dec ? a - 1 : a + 1);
     std::uint16_t f = 0;
     if (dec ? a == sign_of<T> : r == sign_of<T>) f |= OF;
@@ -225,7 +229,7 @@ template <class T> T Core8086::shift(int op, T a, unsigned count) {
     return r;
 }
 
-bool Core8086::condition(int code) const {
+HOT bool Core8086::condition(int code) const {
     bool r = false;
     bool sf_ne_of = ((flags_ & SF) != 0) != ((flags_ & OF) != 0);
     switch (code >> 1) {
