@@ -309,6 +309,40 @@ TEST(Core8086AgainstUnicorn, RandomStreamsAgreeInstructionByInstruction) {
     EXPECT_GT(faults, 0);
 }
 
+// The interpreter and the table of the 8086's instructions agree on what an
+// 8086 lacks: on random bytes, the interpreter stops at the instruction's
+// first byte exactly where the table finds one (the three 0Fh opcodes that
+// no processor has as invalid opcodes), and runs the others.
+TEST(Core8086, StopsWhereTheTableFindsAnInstructionAnEightySixLacks) {
+    std::vector<std::uint8_t> memory(memory_size);
+    std::mt19937 random(86);
+    static std::array<std::uint8_t, 0x10000> window;
+    int absent = 0;
+    for (int i = 0; i < 20'000; ++i) {
+        C core{memory.data(), {code_base, 0x10000}, {0, memory_size}, 0, nullptr};
+        for (int s = 0; s < 4; ++s) core.seg[s] = 0x1000;
+        core.reg[C::SP] = 0x8000;
+        core.reg[C::CX] = 0;  // no repeats
+        core.ip = 0x100;
+        for (int b = 0; b < 20; ++b) window[0x100 + b] = memory[code_base + 0x100 + b] = static_cast<std::uint8_t>(random());
+        Instruction8086 decoded = decode_8086(window, 0x100);
+        if (decoded.prefixes > 14) continue;
+        C::Event e = core.run(1);
+        std::uint8_t op = window[0x100 + decoded.prefixes];
+        std::string what = describe(window.data() + 0x100, decoded.length, core);
+        if (decoded.on_8086) {
+            EXPECT_NE(e.what, "an instruction an 8086 does not have") << what;
+            continue;
+        }
+        ++absent;
+        std::uint8_t next = window[0x100 + decoded.prefixes + 1];
+        bool invalid = op == 0x0F && (next == 0x0B || next == 0xB9 || next == 0xFF);
+        EXPECT_EQ(e.what, invalid ? "invalid opcode" : "an instruction an 8086 does not have") << what;
+        EXPECT_EQ(e.ip, 0x100) << what;
+    }
+    EXPECT_GT(absent, 1'000);
+}
+
 // Where the 8086 itself differs from later processors, its own answers.
 TEST(Core8086, KeepsTheEightySixsOwnBehaviours) {
     struct Case {
