@@ -385,14 +385,55 @@ bool Core8086::string_op(std::uint8_t opcode) {
     return true;
 }
 
+// One of the eight arithmetic rows of 00h to 3Fh: r/m and register either
+// way, byte or word, and AL or AX with an immediate. CMP writes nothing.
+template <int A> HOT void Core8086::alu_row(int form) {
+    switch (form) {
+    case 0: {
+        modrm();
+        auto r = alu<std::uint8_t>(A, rm8(), get8(modrm_ >> 3 & 7));
+        if (A != 7) set_rm8(r);
+        break;
+    }
+    case 1: {
+        modrm();
+        auto r = alu<std::uint16_t>(A, rm16(), reg[modrm_ >> 3 & 7]);
+        if (A != 7) set_rm16(r);
+        break;
+    }
+    case 2: {
+        modrm();
+        auto r = alu<std::uint8_t>(A, get8(modrm_ >> 3 & 7), rm8());
+        if (A != 7) set8(modrm_ >> 3 & 7, r);
+        break;
+    }
+    case 3: {
+        modrm();
+        auto r = alu<std::uint16_t>(A, reg[modrm_ >> 3 & 7], rm16());
+        if (A != 7) reg[modrm_ >> 3 & 7] = r;
+        break;
+    }
+    case 4: {
+        auto r = alu<std::uint8_t>(A, get8(0), fetch8());
+        if (A != 7) set8(0, r);
+        break;
+    }
+    default: {
+        auto r = alu<std::uint16_t>(A, reg[AX], fetch16());
+        if (A != 7) reg[AX] = r;
+        break;
+    }
+    }
+}
+
 void Core8086::far_jump(std::uint16_t cs, std::uint16_t offset) {
     seg[CS] = cs;
     ip = offset;
 }
 
-Core8086::Event Core8086::run(std::uint64_t limit) {
+const Core8086::Event& Core8086::run(std::uint64_t limit) {
     executed_ = 0;
-    event_ = Event{};
+    event_.kind = Event::Kind::limit;
     std::uint16_t start_cs = seg[CS];
     try {
         while (executed_ < limit) {
@@ -424,47 +465,14 @@ bool Core8086::step() {
         case 0xF0: continue;
         case 0xF2: case 0xF3: rep_ = op; continue;
 
-        ALU_ROW(0x00): ALU_ROW(0x08): ALU_ROW(0x10): ALU_ROW(0x18):
-        ALU_ROW(0x20): ALU_ROW(0x28): ALU_ROW(0x30): ALU_ROW(0x38): {
-            int a = op >> 3;
-            switch (op & 7) {
-            case 0: {
-                modrm();
-                auto r = alu<std::uint8_t>(a, rm8(), get8(modrm_ >> 3 & 7));
-                if (a != 7) set_rm8(r);
-                break;
-            }
-            case 1: {
-                modrm();
-                auto r = alu<std::uint16_t>(a, rm16(), reg[modrm_ >> 3 & 7]);
-                if (a != 7) set_rm16(r);
-                break;
-            }
-            case 2: {
-                modrm();
-                auto r = alu<std::uint8_t>(a, get8(modrm_ >> 3 & 7), rm8());
-                if (a != 7) set8(modrm_ >> 3 & 7, r);
-                break;
-            }
-            case 3: {
-                modrm();
-                auto r = alu<std::uint16_t>(a, reg[modrm_ >> 3 & 7], rm16());
-                if (a != 7) reg[modrm_ >> 3 & 7] = r;
-                break;
-            }
-            case 4: {
-                auto r = alu<std::uint8_t>(a, get8(0), fetch8());
-                if (a != 7) set8(0, r);
-                break;
-            }
-            default: {
-                auto r = alu<std::uint16_t>(a, reg[AX], fetch16());
-                if (a != 7) reg[AX] = r;
-                break;
-            }
-            }
-            return false;
-        }
+        ALU_ROW(0x00): alu_row<0>(op & 7); return false;
+        ALU_ROW(0x08): alu_row<1>(op & 7); return false;
+        ALU_ROW(0x10): alu_row<2>(op & 7); return false;
+        ALU_ROW(0x18): alu_row<3>(op & 7); return false;
+        ALU_ROW(0x20): alu_row<4>(op & 7); return false;
+        ALU_ROW(0x28): alu_row<5>(op & 7); return false;
+        ALU_ROW(0x30): alu_row<6>(op & 7); return false;
+        ALU_ROW(0x38): alu_row<7>(op & 7); return false;
         case 0x06: case 0x0E: case 0x16: case 0x1E: push(seg[op >> 3]); return false;
         case 0x07: case 0x17: case 0x1F: {
             std::uint16_t v = pop();

@@ -68,7 +68,7 @@ public:
     // Runs until `limit` instructions have run (each repetition of a
     // repeated string instruction counts as one) or an event ends it; an
     // INT nn has run (IP after it) when it ends the run.
-    Event run(std::uint64_t limit);
+    const Event& run(std::uint64_t limit);
     // What the last run executed.
     std::uint64_t executed() const { return executed_; }
 
@@ -132,6 +132,7 @@ private:
     std::uint16_t pop();
 
     template <class T> T alu(int op, T a, T b);
+    template <int A> void alu_row(int form);
     template <class T> T inc_dec(T a, bool dec);
     template <class T> T shift(int op, T a, unsigned count);
     template <class T> void set_szp(T r);

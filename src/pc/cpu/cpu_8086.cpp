@@ -96,7 +96,7 @@ CpuEnd Cpu8086::run() {
             stop(budget_spent(), core_.seg[Core8086::CS], core_.ip);
             break;
         }
-        Core8086::Event e = core_.run(std::min(limits_.work_budget - work_since_keyboard_, next_look_ - work_));
+        const Core8086::Event& e = core_.run(std::min(limits_.work_budget - work_since_keyboard_, next_look_ - work_));
         std::uint64_t ran = core_.executed();
         instructions_ += ran;
         charge(ran);
@@ -134,17 +134,8 @@ bool Cpu8086::clock_read(std::uint32_t ticks) {
 void Cpu8086::interrupt(std::uint8_t number) {
     ++interrupts_;
     using C = Core8086;
-    Registers r;
-    r.ax = core_.reg[C::AX];
-    r.bx = core_.reg[C::BX];
-    r.cx = core_.reg[C::CX];
-    r.dx = core_.reg[C::DX];
-    r.si = core_.reg[C::SI];
-    r.di = core_.reg[C::DI];
-    r.ds = core_.seg[C::DS];
-    r.es = core_.seg[C::ES];
-    r.cs = core_.seg[C::CS];
-    r.ip = core_.ip;
+    // The flags are not read: a service that sets one says so (flags_set).
+    Registers r = registers();
     r.flags = 0;
     auto int_at = static_cast<std::uint16_t>(r.ip - 2);
     std::uint64_t cells_before = machine_.video.cells_visited();
