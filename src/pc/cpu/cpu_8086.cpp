@@ -27,6 +27,11 @@ std::string hex(std::uint32_t value, int digits) {
     return s;
 }
 
+// Registers' fields in the order of the core's registers.
+constexpr std::uint16_t Registers::*general[8] = {&Registers::ax, &Registers::cx, &Registers::dx, &Registers::bx,
+                                                  &Registers::sp, &Registers::bp, &Registers::si, &Registers::di};
+constexpr std::uint16_t Registers::*segments[4] = {&Registers::es, &Registers::cs, &Registers::ss, &Registers::ds};
+
 }  // namespace
 
 Cpu8086::Cpu8086(Machine& machine, const Registers& start, CpuLimits limits)
@@ -35,38 +40,16 @@ Cpu8086::Cpu8086(Machine& machine, const Registers& start, CpuLimits limits)
       limits_(limits),
       core_(machine.model.memory().data(), {PcModel::linear(DosPrograms::program_segment, 0), segment_size},
             {machine.model.video_base(), video_window}, DosPrograms::program_segment, this) {
-    using C = Core8086;
-    core_.reg[C::AX] = start.ax;
-    core_.reg[C::BX] = start.bx;
-    core_.reg[C::CX] = start.cx;
-    core_.reg[C::DX] = start.dx;
-    core_.reg[C::SI] = start.si;
-    core_.reg[C::DI] = start.di;
-    core_.reg[C::BP] = start.bp;
-    core_.reg[C::SP] = start.sp;
-    core_.seg[C::CS] = start.cs;
-    core_.seg[C::DS] = start.ds;
-    core_.seg[C::ES] = start.es;
-    core_.seg[C::SS] = start.ss;
+    for (int i = 0; i < 8; ++i) core_.reg[i] = start.*general[i];
+    for (int i = 0; i < 4; ++i) core_.seg[i] = start.*segments[i];
     core_.ip = start.ip;
     core_.set_flags(start.flags);
 }
 
 Registers Cpu8086::registers() const {
-    using C = Core8086;
     Registers r;
-    r.ax = core_.reg[C::AX];
-    r.bx = core_.reg[C::BX];
-    r.cx = core_.reg[C::CX];
-    r.dx = core_.reg[C::DX];
-    r.si = core_.reg[C::SI];
-    r.di = core_.reg[C::DI];
-    r.bp = core_.reg[C::BP];
-    r.sp = core_.reg[C::SP];
-    r.cs = core_.seg[C::CS];
-    r.ds = core_.seg[C::DS];
-    r.es = core_.seg[C::ES];
-    r.ss = core_.seg[C::SS];
+    for (int i = 0; i < 8; ++i) r.*general[i] = core_.reg[i];
+    for (int i = 0; i < 4; ++i) r.*segments[i] = core_.seg[i];
     r.ip = core_.ip;
     r.flags = core_.flags();
     return r;
