@@ -2,7 +2,8 @@
 // half through INT 10h and half by direct stores into video memory timed on
 // the CRT status port, on a virtual PC. Prints the instructions run, the
 // interrupts served, the wall time, and the instructions and screens a
-// second. Best of three runs.
+// second. Best of three runs. The program never asks for a key: the
+// budget is lifted, as the benchmark is the only program it runs.
 //
 //   build/cpu_bench
 #include <chrono>
@@ -33,7 +34,7 @@ int main() {
             std::fprintf(stderr, "cannot load the benchmark: %s\n", start.error.c_str());
             return 1;
         }
-        Cpu8086 cpu(machine, *start.value);
+        Cpu8086 cpu(machine, *start.value, CpuLimits{~std::uint64_t{0} >> 1, false, 0});
         auto t0 = std::chrono::steady_clock::now();
         CpuEnd end = cpu.run();
         double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();

@@ -1,8 +1,10 @@
 // Benchmark of the real-mode viewer on the 8086 engine: the instructions the
 // executable's own code runs for a full redraw, a one-line scroll and a key
 // of the 10,000-key script on the largest document, on both output paths;
-// and the wall time of that script on each engine, in this process. Each
-// figure is a difference of two runs, so the start-up's share drops out.
+// the wall time of that script on each engine, in this process; and a
+// search for a text that is nowhere (every byte scanned, its prompt typed)
+// on each engine. Each figure is a difference of two runs, so the
+// start-up's share drops out.
 //
 //   build/viewer_8086_bench
 #include <chrono>
@@ -87,5 +89,20 @@ int main() {
               bench::number(cpu.seconds, 2)});
     keys.row({"the C++ viewer", "-", "-", bench::number(cpp.seconds, 3)});
     keys.print();
+
+    const int searches = 50;
+    std::string search = repeated("\"F\" \"zqxj\" Enter", searches);
+    bench::Table find({"a search for absent text, with its prompt", "instructions", "time, ms", "a byte of text, ns"});
+    for (Engine engine : {Engine::cpu8086, Engine::cpp}) {
+        auto none = run(engine, package, "");
+        auto all = run(engine, package, search);
+        double seconds = (all.seconds - none.seconds) / searches;
+        find.row({engine == Engine::cpp ? "the C++ viewer" : "the 8086 engine",
+                  engine == Engine::cpp ? "-"
+                                        : bench::number(static_cast<double>(all.instructions - none.instructions) /
+                                                            searches, 0),
+                  bench::number(seconds * 1e3, 3), bench::number(seconds * 1e9 / static_cast<double>(text.size()), 2)});
+    }
+    find.print();
     return 0;
 }

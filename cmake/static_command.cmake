@@ -1,14 +1,14 @@
-# The folivex command as one static executable. Most of a dynamically linked
-# start goes to the loader: Unicorn's shared library alone (19 MB, every
-# architecture) costs about 6 ms of relocations and page faults on each
-# start, before main runs, and `view` would reach its first screen well
-# after less. Linked from the libraries' archives, without position-
+# The folivex command as one static executable. Much of a dynamically
+# linked start goes to the loader (when the 8086 engine ran on Unicorn, its
+# shared library alone, 19 MB, cost about 6 ms of relocations and page
+# faults on each start, before main ran), and `view` would reach its first
+# screen after less. Linked from the libraries' archives, without position-
 # independent code, the program starts with nothing to relocate.
 #
 # Included before the libraries are looked up: it makes the look-ups find
-# the archives (libunicorn.a, libtinfo.a, libpng.a, libz.a, libgif.a, all in
-# the development packages that ./setup installs), for the tests and the
-# benchmarks as well. A sanitized or fuzzing build, which cannot be static,
+# the archives (libtinfo.a, libpng.a, libz.a, libgif.a, and libunicorn.a for
+# the tests, all in the development packages that ./setup installs), for the
+# tests and the benchmarks as well. A sanitized or fuzzing build, which cannot be static,
 # and -DFOLIVEX_STATIC=OFF keep the shared libraries.
 option(FOLIVEX_STATIC "Link the folivex command statically, for a fast start" ON)
 

@@ -46,5 +46,9 @@ function(folivex_tests label timeout)
 endfunction()
 
 folivex_tests(unit 120 ${unit_tests})
+# The 8086 engine's CPU is checked, instruction by instruction, against
+# another: Unicorn's.
+target_include_directories(folivex_unit_tests PRIVATE ${UNICORN_INCLUDE_DIR})
+target_link_libraries(folivex_unit_tests PRIVATE ${UNICORN_LIBRARY})
 folivex_tests(cli 300 ${cli_tests})
 folivex_tests(terminal 300 ${terminal_tests})

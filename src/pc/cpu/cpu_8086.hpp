@@ -1,21 +1,19 @@
-// The 8086 engine: the executable's own code run on an emulated CPU
-// (Unicorn, in 16-bit mode) over the machine's guest memory. Its interrupts
-// go to the interrupt dispatcher, its reads of the CRT status ports to the
-// video service; CLI and STI act on the CPU's own flag.
+// The 8086 engine: the executable's own code run on an 8086 of our own
+// (core_8086.hpp), an interpreter, over the machine's guest memory. Its
+// interrupts go to the interrupt dispatcher, its reads of the CRT status
+// ports to the video service; CLI and STI act on the CPU's own flag.
 //
-// The code is untrusted. Memory is mapped so that the program can execute
-// only in its own 64 KB segment and write only there and in the video
-// memory of the mode; it reads the rest of the first megabyte. Anything
-// outside what is served stops the run with one line that names it and the
-// address (CS:IP) where it happened: an interrupt or function not served, a
-// port other than the CRT status ports, an invalid opcode, an instruction
-// an 8086 does not have (the emulator is a later processor: each block of
-// code is decoded as an 8086 decodes it before it first runs, and the run
-// stops at the first such instruction, those before it having run), HLT,
-// execution or a write outside those regions, a stack that runs out of its
-// segment, a CPU exception, and the work budget spent: a fixed amount of
-// work without a keyboard call, counted, never timed, so that a run is the
-// same on every machine. Work is counted in instructions, block by block,
+// The code is untrusted. The program can execute only in its own 64 KB
+// segment and write only there and in the video memory of the mode; it
+// reads the rest of the first megabyte. Anything outside what is served
+// stops the run with one line that names it and the address (CS:IP) where
+// it happened: an interrupt or function not served, a port other than the
+// CRT status ports, an invalid opcode, an instruction an 8086 does not have
+// (those before it having run), HLT, execution or a write outside those
+// regions, a stack that runs out of its segment, a CPU exception, and the
+// work budget spent: a fixed amount of work without a keyboard call,
+// counted, never timed, so that a run is the same on every machine. Work
+// is counted in instructions (each repetition of a string instruction one),
 // and each service call adds its own: a fixed part for the call, one for
 // each cell it writes and each byte of memory it reads or writes, and more
 // for each call it makes on the host's files or programs; so a budget is
@@ -25,23 +23,17 @@
 // stops, where the limits bound it.
 //
 // A service that switches the machine off (MachineStopped: the key script
-// used up, a terminal closed) does so across the emulator: the exception is
-// caught in the hook, the CPU stopped, and the exception thrown again once
-// the emulator has returned.
+// used up, a terminal closed) throws out of run().
 #pragma once
 
 #include <cstdint>
-#include <exception>
 #include <optional>
-#include <span>
 #include <string>
 
-#include "pc/cpu/code_blocks.hpp"
+#include "pc/cpu/core_8086.hpp"
 #include "pc/cpu/interrupt_dispatcher.hpp"
 #include "pc/cpu/registers.hpp"
 #include "pc/model/machine.hpp"
-
-struct uc_struct;
 
 namespace folivex {
 
@@ -65,10 +57,9 @@ struct CpuEnd {
     std::string stop;    // otherwise what stopped it: "INT 21h function 41h at 1000:1234"
 };
 
-class Cpu8086 {
+class Cpu8086 : Core8086::Ports {
 public:
     Cpu8086(Machine&, const Registers& start, CpuLimits = {});
-    ~Cpu8086();
     Cpu8086(const Cpu8086&) = delete;
     Cpu8086& operator=(const Cpu8086&) = delete;
 
@@ -80,37 +71,16 @@ public:
     Registers registers() const;
 
 private:
-    // The emulator's hooks, which call back into the engine.
-    struct Hooks;
-    friend struct Hooks;
-
+    bool in(std::uint16_t port, int size, std::uint16_t& value) override;
     void interrupt(std::uint8_t number);
-    int finish_before_absent();
-    std::span<const std::uint8_t, 0x10000> segment() const;
-    Registers interrupt_registers() const;
     // Stops the run with a reason, the place added.
     void stop(const std::string& what, std::uint16_t cs, std::uint16_t ip);
-    void stop_here(const std::string& what);
-    void stop_at_port(const std::string& what);
-    std::uint16_t reg16(int id) const;
-    // IP, which the emulator sometimes gives as a linear address.
-    std::uint16_t current_ip() const;
     static std::string place(std::uint16_t cs, std::uint16_t ip);
 
     Machine& machine_;
     InterruptDispatcher dispatcher_;
     CpuLimits limits_;
-    Registers start_;
-    uc_struct* uc_ = nullptr;
-    std::uint32_t segment_base_ = 0;
-
-    CodeBlocks blocks_;
-    // An instruction an 8086 does not have, at this offset, after this many
-    // instructions of its block.
-    std::optional<std::uint16_t> finishing_;
-    std::uint16_t absent_at_ = 0;
-    std::uint16_t block_offset_ = 0;  // of the block that runs
-    unsigned ports_in_block_ = 0;     // its INs and OUTs so far
+    Core8086 core_;
 
     // Charges the work; true when the budget is spent.
     bool charge(std::uint64_t work);
@@ -129,7 +99,6 @@ private:
     std::uint64_t interrupts_ = 0;
     bool ended_ = false;
     std::optional<std::string> stop_;
-    std::exception_ptr failure_;
 };
 
 }  // namespace folivex

@@ -132,7 +132,7 @@ bool modrm_valid(Form form, std::uint8_t m, int& immediate) {
 Instruction8086 decode_8086(std::span<const std::uint8_t, 0x10000> segment, std::uint16_t offset) {
     auto at = [&](int i) { return segment[static_cast<std::uint16_t>(offset + i)]; };
     int length = 0;
-    // Any number of prefixes; the emulator itself refuses an instruction
+    // Any number of prefixes; the interpreter refuses an instruction
     // longer than fifteen bytes.
     while (forms[at(length)] == prefix && length < 16) ++length;
     auto prefixes = static_cast<std::uint8_t>(length);
@@ -155,12 +155,6 @@ Instruction8086 decode_8086(std::span<const std::uint8_t, 0x10000> segment, std:
     int immediate = 0;
     if (!modrm_valid(form, m, immediate)) return absent_here(length + 1);
     return done(1 + displacement(m) + immediate);
-}
-
-bool is_port_instruction(std::span<const std::uint8_t, 0x10000> segment, std::uint16_t offset) {
-    Instruction8086 i = decode_8086(segment, offset);
-    std::uint8_t opcode = segment[static_cast<std::uint16_t>(offset + i.prefixes)];
-    return (opcode >= 0xE4 && opcode <= 0xE7) || (opcode >= 0xEC && opcode <= 0xEF);
 }
 
 }  // namespace folivex
