@@ -490,6 +490,7 @@ TEST(Outputs, RefuseToWriteOverAnyOfTheirInputs) {
         {"extract DOC.EXE >> DOC.EXE", "the standard output is the executable"},
         {"shot doc.txt --format png -o doc.txt", "doc.txt is the document"},
         {"shot doc.txt --keys-file keys.txt -o keys.txt --format bin", "keys.txt is the key file"},
+        {"shot doc.txt --format gif -o second.txt", "second.txt is the document"},
         {"html doc.txt -o alias.txt", "alias.txt is the document"},
         {"play doc.txt --trace doc.txt", "doc.txt is the document"},
         {"play doc.txt --keys-file keys.txt --trace keys.txt", "keys.txt is the key file"},
