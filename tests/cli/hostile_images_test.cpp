@@ -15,6 +15,7 @@
 
 #include "cli/run_folivex.hpp"
 #include "hostile/hostile_images.hpp"
+#include "hostile/hostile_run.hpp"
 #include "scratch_folder.hpp"
 
 namespace folivex {
@@ -26,17 +27,6 @@ using testing::lines_of;
 using testing::run_shell;
 using testing::ScratchFolder;
 using testing::trimmed;
-
-// The limits a run of an image is held to from outside: a file of at most
-// 32 MB, 2 GB of address space, a minute. The sanitizer's shadow memory does
-// not fit such a memory limit.
-#if defined(__SANITIZE_ADDRESS__)
-const std::string outside_limits = "ulimit -f 65536; ";
-#else
-const std::string outside_limits = "ulimit -f 65536; ulimit -v 2000000; ";
-#endif
-
-constexpr const char* canary = "canary";
 
 struct Case {
     const char* image;  // tests/hostile/NAME.asm
@@ -110,17 +100,15 @@ std::set<std::string> names_in(const fs::path& folder) {
 TEST(HostileImages, ReachNothingOutsideTheirFolderAndStayWithinTheRunsLimits) {
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.image) + ": " + c.tries);
-        ScratchFolder parent("hostile");
-        fs::path work = parent / "work";
-        fs::create_directory(work);
-        parent.write_text("CANARY.TXT", canary);
-        testing::write_file(work / "CANARY.TXT", canary);
+        testing::HostileFolder folder;
+        const ScratchFolder& parent = folder.parent;
+        const fs::path& work = folder.work;
         testing::write_file(work / "HOSTILE.EXE", hostile_image(c.image));
         plant(work, c.planted);
         std::set<std::string> before = names_in(work);
 
-        CommandOutput o = run_shell(outside_limits + "timeout -s KILL 60 " FOLIVEX_BINARY
-                                                     " play --engine 8086 HOSTILE.EXE " + c.options,
+        CommandOutput o = run_shell(testing::outside_limits + FOLIVEX_BINARY " play --engine 8086 HOSTILE.EXE " +
+                                        c.options,
                                     work.string());
         EXPECT_EQ(o.status, c.status) << o.err;
         EXPECT_EQ(o.err, *c.error ? "folivex: " + std::string(c.error) + "\n" : "");
@@ -130,8 +118,8 @@ TEST(HostileImages, ReachNothingOutsideTheirFolderAndStayWithinTheRunsLimits) {
         EXPECT_EQ(report.back(), c.end);
 
         // The canaries, the folder above and what was there before.
-        EXPECT_EQ(parent.read("CANARY.TXT"), canary);
-        EXPECT_EQ(testing::read_file(work / "CANARY.TXT"), canary);
+        EXPECT_EQ(parent.read("CANARY.TXT"), testing::HostileFolder::canary);
+        EXPECT_EQ(testing::read_file(work / "CANARY.TXT"), testing::HostileFolder::canary);
         EXPECT_EQ(names_in(parent.path), (std::set<std::string>{"CANARY.TXT", "work"}));
         for (const auto& name : before) EXPECT_TRUE(fs::exists(fs::symlink_status(work / name))) << name;
         if (*c.file) {

@@ -12,6 +12,7 @@
 #include <sstream>
 
 #include "cli/run_folivex.hpp"
+#include "hostile/hostile_run.hpp"
 #include "pc/cpu/test_programs.hpp"
 #include "scratch_folder.hpp"
 
@@ -121,22 +122,13 @@ TEST(Play8086, StopsAHostileImageWithItsLine) {
         {"rewrites_its_code", "stopped: an instruction an 8086 does not have at 1000:010D"},
         {"shifts_by_immediate_after_store", "stopped: an instruction an 8086 does not have at 1000:010C", 'A'},
     };
-    // Each in a throwaway folder with a canary beside it and one above, under
-    // limits of its own on file size, memory (not under the sanitizer's
-    // shadow memory) and time.
-#if defined(__SANITIZE_ADDRESS__)
-    const std::string limits = "ulimit -f 65536; timeout -s KILL 60 ";
-#else
-    const std::string limits = "ulimit -f 65536; ulimit -v 2000000; timeout -s KILL 60 ";
-#endif
+    // Each in a throwaway folder with its canaries, under limits of its own.
     for (const auto& c : cases) {
-        ScratchFolder parent("hostile");
-        const std::filesystem::path work = parent / "work";
-        std::filesystem::create_directory(work);
-        parent.write_text("CANARY.TXT", "canary");
-        testing::write_file(work / "CANARY.TXT", "canary");
+        testing::HostileFolder folder;
+        const std::filesystem::path& work = folder.work;
         std::string image = place(work, c.program);
-        CommandOutput o = testing::run_shell(limits + FOLIVEX_BINARY " play --engine 8086 " + image, work.string());
+        CommandOutput o =
+            testing::run_shell(testing::outside_limits + FOLIVEX_BINARY " play --engine 8086 " + image, work.string());
         EXPECT_EQ(o.status, 3) << c.program << ": " << o.err;
         EXPECT_EQ(o.err, "") << c.program;
         auto l = lines_of(o.out);
@@ -150,8 +142,8 @@ TEST(Play8086, StopsAHostileImageWithItsLine) {
         };
         EXPECT_EQ(entries(work), 2) << c.program;
         EXPECT_EQ(testing::read_file(work / "CANARY.TXT"), "canary") << c.program;
-        EXPECT_EQ(entries(parent.path), 2) << c.program;  // its canary and the work folder
-        EXPECT_EQ(parent.read("CANARY.TXT"), "canary") << c.program;
+        EXPECT_EQ(entries(folder.parent.path), 2) << c.program;  // its canary and the work folder
+        EXPECT_EQ(folder.parent.read("CANARY.TXT"), "canary") << c.program;
     }
 }
 
