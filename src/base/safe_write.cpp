@@ -238,11 +238,4 @@ Checked<Done> write_file_safely(const std::string& path, std::span<const std::ui
     return finish_output(*file.value, path, bytes);
 }
 
-bool same_file(const std::string& a, const std::string& b) {
-    struct stat sa {}, sb {};
-    if (a == "-" || b == "-") return false;
-    return ::stat(a.c_str(), &sa) == 0 && ::stat(b.c_str(), &sb) == 0 && sa.st_dev == sb.st_dev &&
-           sa.st_ino == sb.st_ino;
-}
-
 }  // namespace folivex

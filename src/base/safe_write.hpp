@@ -118,8 +118,4 @@ Checked<Done> write_file_safely(const std::string& path, std::span<const std::ui
 // has the old one's owner and group.
 bool keep_mode_and_owner(int fd, const struct stat& old);
 
-// Whether two names lead to the same file (device and inode), links
-// followed; false when either is not there.
-bool same_file(const std::string& a, const std::string& b);
-
 }  // namespace folivex

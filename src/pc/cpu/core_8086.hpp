@@ -6,7 +6,8 @@
 // the flags' top four bits read as ones, IDIV's quotient stops short of the
 // most negative number, and the opcodes and encodings an 8086 lacks (the
 // 186's and 386's additions, the coprocessor's escapes, the undocumented
-// forms; see decode_8086.hpp) stop the run where they stand.
+// forms; the tests hold them to a table of their own) stop the run where they
+// stand.
 //
 // The memory it may write is two windows (the program's segment and the
 // video memory); it executes only in the first. Whatever the core does not
